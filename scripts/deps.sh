@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package Quorvel needs to build, test, benchmark and play.
+# Idempotent and quiet when everything is present. Nothing else is downloaded, ever.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config python3
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libgles-dev libegl-dev
+  libsqlite3-dev nlohmann-json3-dev libstb-dev
+  fonts-dejavu-core
+  libbullet-dev   # collision benchmark baseline only; the game never links it
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Quorvel needs these Debian packages. Install them with:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
