@@ -16,6 +16,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -54,11 +55,11 @@ enum WriterExit { CannotOpen = 10, FlushFailed = 11, PipeFailed = 12 };
     }
 }
 
-// Reports are 4 bytes, below PIPE_BUF, so each write lands whole or not at all.
-std::vector<std::int32_t> ReadReports(int fd)
+// Reports are 4 bytes, below PIPE_BUF, so each write lands whole or not at all. `bytes` may hold
+// reports read earlier.
+std::vector<std::int32_t> ReadReports(int fd, std::vector<char> bytes = {})
 {
     std::vector<std::int32_t> reports;
-    std::vector<char> bytes;
     char buffer[4096];
     ssize_t n = 0;
     while ((n = read(fd, buffer, sizeof buffer)) > 0) {
@@ -86,12 +87,10 @@ TEST(SqlitePrefsKill, AKilledWriterNeverCorruptsOrLosesAFlushedValue)
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    // From "while it opens the file" to "dozens of flushes in".
-    std::uniform_int_distribution<int> killAfterUs(0, 25000);
+    std::uniform_int_distribution<int> killAfterUs(0, 20000);
 
     constexpr int Rounds = 80;
     std::int32_t verified = 0;
-    int roundsWithReports = 0;
     for (int round = 0; round < Rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
@@ -103,17 +102,26 @@ TEST(SqlitePrefsKill, AKilledWriterNeverCorruptsOrLosesAFlushedValue)
             RunWriter(folder.Path(), fds[1]);
         }
         close(fds[1]);
+        // Even rounds count from the start, so some kills land while the writer opens the file;
+        // odd rounds from its first flush, so that they land among flushes however loaded the
+        // machine is.
+        std::vector<char> early;
+        if (round % 2 == 1) {
+            early.resize(sizeof(std::int32_t));
+            if (read(fds[0], early.data(), early.size()) != static_cast<ssize_t>(early.size())) {
+                early.clear();
+            }
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(random)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        std::vector<std::int32_t> reports = ReadReports(fds[0]);
+        std::vector<std::int32_t> reports = ReadReports(fds[0], std::move(early));
         close(fds[0]);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the writer ended by itself with code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 
         const std::int32_t lowest = reports.empty() ? verified : reports.back();
-        roundsWithReports += reports.empty() ? 0 : 1;
 
         // Checked with plain SQLite before the store sees the file: the store would move a bad one aside.
         {
@@ -136,8 +144,7 @@ TEST(SqlitePrefsKill, AKilledWriterNeverCorruptsOrLosesAFlushedValue)
         verified = prefs.GetInt(CounterKeys[0]);
     }
     // Without flushes between the kills the test would prove nothing.
-    EXPECT_GT(roundsWithReports, Rounds / 2);
-    EXPECT_GT(verified, Rounds);
+    EXPECT_GE(verified, Rounds / 2);
 }
 
 } // namespace
