@@ -9,83 +9,90 @@ constexpr float NormalizeThreshold = 1e-5f;
 }
 
 Vector3 Vector3::Normalized() const {
-  const float length = Magnitude();
-  return length < NormalizeThreshold ? Zero() : *this / length;
+    const float length = Magnitude();
+    return length < NormalizeThreshold ? Zero() : *this / length;
 }
 
-float Vector3::Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
+float Vector3::Distance(Vector3 a, Vector3 b) {
+    return (a - b).Magnitude();
+}
 
-Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistance) {
-  const Vector3 delta = target - current;
-  const float sqrDistance = delta.SqrMagnitude();
-  if (sqrDistance == 0.0f || (maxDistance >= 0.0f && sqrDistance <= maxDistance * maxDistance)) {
-    return target;
-  }
-  return current + delta / std::sqrt(sqrDistance) * maxDistance;
+    const Vector3 delta = target - current;
+    const float sqrDistance = delta.SqrMagnitude();
+    if (sqrDistance == 0.0f || (maxDistance >= 0.0f && sqrDistance <= maxDistance * maxDistance)) {
+        return target;
+    }
+    return current + delta / std::sqrt(sqrDistance) * maxDistance;
 }
 
 float Vector3::Angle(Vector3 from, Vector3 to) {
-  const float fromLength = from.Magnitude();
-  const float toLength = to.Magnitude();
-  if (fromLength < NormalizeThreshold || toLength < NormalizeThreshold) {
-    return 0.0f;
-  }
-  const float cosine = Mathf::Clamp(Dot(from, to) / (fromLength * toLength), -1.0f, 1.0f);
-  return std::acos(cosine) * Mathf::Rad2Deg;
+    const float fromLength = from.Magnitude();
+    const float toLength = to.Magnitude();
+    if (fromLength < NormalizeThreshold || toLength < NormalizeThreshold) {
+        return 0.0f;
+    }
+    const float cosine = Mathf::Clamp(Dot(from, to) / (fromLength * toLength), -1.0f, 1.0f);
+    return std::acos(cosine) * Mathf::Rad2Deg;
 }
 
 float Vector3::SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
-  const float angle = Angle(from, to);
-  return Dot(axis, Cross(from, to)) < 0.0f ? -angle : angle;
+    const float angle = Angle(from, to);
+    return Dot(axis, Cross(from, to)) < 0.0f ? -angle : angle;
 }
 
 Vector3 Vector3::Project(Vector3 v, Vector3 onNormal) {
-  const float sqrLength = onNormal.SqrMagnitude();
-  if (sqrLength < NormalizeThreshold * NormalizeThreshold) {
-    return Zero();
-  }
-  return onNormal * (Dot(v, onNormal) / sqrLength);
+    const float sqrLength = onNormal.SqrMagnitude();
+    if (sqrLength < NormalizeThreshold * NormalizeThreshold) {
+        return Zero();
+    }
+    return onNormal * (Dot(v, onNormal) / sqrLength);
 }
 
-Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) { return v - Project(v, planeNormal); }
+Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) {
+    return v - Project(v, planeNormal);
+}
 
 Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength) {
-  const float sqrLength = v.SqrMagnitude();
-  if (sqrLength <= maxLength * maxLength) {
-    return v;
-  }
-  return v / std::sqrt(sqrLength) * maxLength;
+    const float sqrLength = v.SqrMagnitude();
+    if (sqrLength <= maxLength * maxLength) {
+        return v;
+    }
+    return v / std::sqrt(sqrLength) * maxLength;
 }
 
 bool Vector3::Approximately(Vector3 a, Vector3 b, float tolerance) {
-  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
+           std::fabs(a.z - b.z) <= tolerance;
 }
 
 namespace Mathf {
 
 Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime,
                    float maxSpeed) {
-  if (deltaTime <= 0.0f) {
-    return current;
-  }
-  smoothTime = std::max(0.0001f, smoothTime);
-  const float omega = 2.0f / smoothTime;
-  const float x = omega * deltaTime;
-  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  const Vector3 change = Vector3::ClampMagnitude(current - target, maxSpeed * smoothTime);
-  const Vector3 originalTarget = target;
-  target = current - change;
-  const Vector3 temp = (velocity + change * omega) * deltaTime;
-  velocity = (velocity - temp * omega) * decay;
-  Vector3 output = target + (change + temp) * decay;
-  // Passed the target: snap to it and stop.
-  if (Vector3::Dot(originalTarget - current, output - originalTarget) > 0.0f) {
-    output = originalTarget;
-    velocity = Vector3::Zero();
-  }
-  return output;
+    if (deltaTime <= 0.0f) {
+        return current;
+    }
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * deltaTime;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const Vector3 change = Vector3::ClampMagnitude(current - target, maxSpeed * smoothTime);
+    const Vector3 originalTarget = target;
+    target = current - change;
+    const Vector3 temp = (velocity + change * omega) * deltaTime;
+    velocity = (velocity - temp * omega) * decay;
+    Vector3 output = target + (change + temp) * decay;
+    // Passed the target: snap to it and stop.
+    if (Vector3::Dot(originalTarget - current, output - originalTarget) > 0.0f) {
+        output = originalTarget;
+        velocity = Vector3::Zero();
+    }
+    return output;
 }
 
 } // namespace Mathf
