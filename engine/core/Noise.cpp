@@ -27,26 +27,14 @@ constexpr std::array<std::uint8_t, 512> MakePermutation() {
 
 constexpr std::array<std::uint8_t, 512> permutation = MakePermutation();
 
-// Eight gradients: the axes and the diagonals.
+// Eight gradients, the axes and the diagonals, looked up rather than switched on: the hash is
+// random, so a branch per corner would mispredict about half the time.
+constexpr float gradientX[8] = {1, -1, 1, -1, 1, -1, 0, 0};
+constexpr float gradientY[8] = {1, 1, -1, -1, 0, 0, 1, -1};
+
 float Gradient(std::uint8_t hash, float x, float y) {
-    switch (hash & 7) {
-    case 0:
-        return x + y;
-    case 1:
-        return -x + y;
-    case 2:
-        return x - y;
-    case 3:
-        return -x - y;
-    case 4:
-        return x;
-    case 5:
-        return -x;
-    case 6:
-        return y;
-    default:
-        return -y;
-    }
+    const unsigned h = hash & 7u;
+    return gradientX[h] * x + gradientY[h] * y;
 }
 
 // 6t^5 - 15t^4 + 10t^3: zero first and second derivatives at the lattice, so the noise is C2.
@@ -56,11 +44,16 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 // Splits v into its lattice cell (mod 256) and the offset inside it, in [0, 1).
 void Split(float v, int& cell, float& offset) {
-    const float floor = std::floor(v);
-    offset = v - floor;
-    // Beyond 2^24 every float is an integer; fmod keeps the cast in range for any magnitude.
-    const float wrapped = std::fabs(floor) < 16777216.0f ? floor : std::fmod(floor, 256.0f);
-    cell = static_cast<int>(wrapped) & 255;
+    if (std::fabs(v) < 16777216.0f) {
+        int whole = static_cast<int>(v); // truncates towards zero
+        whole -= v < static_cast<float>(whole) ? 1 : 0;
+        offset = v - static_cast<float>(whole);
+        cell = whole & 255;
+        return;
+    }
+    // Beyond 2^24 every float is an integer; fmod keeps the conversion in range.
+    offset = 0.0f;
+    cell = static_cast<int>(std::fmod(v, 256.0f)) & 255;
 }
 
 } // namespace

@@ -1,0 +1,1 @@
+quorvel_bench(bench_core SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/core_bench.cpp DEPS engine_core)
