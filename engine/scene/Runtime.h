@@ -37,6 +37,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Services.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -141,6 +142,10 @@ public:
     TypeRegistry& Types() { return _types; }
     const TypeRegistry& Types() const { return _types; }
 
+    // Engine services of this runtime by type (collision world, event system, main camera...).
+    ServiceRegistry& Services() { return _serviceRegistry; }
+    const ServiceRegistry& Services() const { return _serviceRegistry; }
+
     // Counts, for tests and diagnostics.
     std::size_t ObjectCount() const { return _objectCount; }
     std::size_t RoutineCount() const { return _routines.ActiveCount(); }
@@ -225,6 +230,7 @@ private:
 
     Core::Clock _clock;
     TypeRegistry _types;
+    ServiceRegistry _serviceRegistry;
     Detail::RoutineScheduler _routines{_clock};
 
     std::vector<std::unique_ptr<Detail::SceneData>> _scenes; // loaded, creation order

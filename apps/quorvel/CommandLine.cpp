@@ -1,0 +1,121 @@
+#include "apps/quorvel/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace Quorvel::App {
+namespace {
+
+template <class T> bool ParseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        // from_chars for floating point is locale-independent and strict about trailing junk.
+        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc{} && ptr == text.data() + text.size() && std::isfinite(out);
+    } else {
+        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc{} && ptr == text.data() + text.size();
+    }
+}
+
+struct Flag {
+    const char* ValueName; // nullptr: the flag takes no value
+    std::function<std::optional<std::string>(Options&, const std::string&)> Apply;
+};
+
+std::optional<std::string> Expect(bool ok, const std::string& flag, const std::string& value, const char* what) {
+    if (ok) return std::nullopt;
+    return flag + ": expected " + what + ", got \"" + value + "\"";
+}
+
+const std::map<std::string, Flag>& Flags() {
+    static const std::map<std::string, Flag> flags = {
+        {"--headless", {nullptr, [](Options& o, const std::string&) {
+             o.Headless = true;
+             return std::optional<std::string>{};
+         }}},
+        {"--frames", {"N", [](Options& o, const std::string& v) {
+             std::int64_t n = 0;
+             bool ok = ParseNumber(v, n) && n >= 0;
+             o.Frames = n;
+             return Expect(ok, "--frames", v, "a whole number of frames (0 or more)");
+         }}},
+        {"--seconds", {"S", [](Options& o, const std::string& v) {
+             double s = 0;
+             bool ok = ParseNumber(v, s) && s >= 0;
+             o.Seconds = s;
+             return Expect(ok, "--seconds", v, "a number of seconds (0 or more)");
+         }}},
+        {"--fixed-dt", {"DT", [](Options& o, const std::string& v) {
+             double dt = 0;
+             bool ok = ParseNumber(v, dt) && dt > 0 && dt <= 1;
+             o.FixedDt = dt;
+             return Expect(ok, "--fixed-dt", v, "a frame time in seconds, above 0 and at most 1");
+         }}},
+        {"--seed", {"N", [](Options& o, const std::string& v) {
+             std::uint32_t seed = 0;
+             bool ok = ParseNumber(v, seed);
+             o.Seed = seed;
+             return Expect(ok, "--seed", v, "a whole number from 0 to 4294967295");
+         }}},
+        {"--data", {"DIR", [](Options& o, const std::string& v) {
+             o.DataDir = v;
+             return Expect(!v.empty(), "--data", v, "a folder");
+         }}},
+        {"--report", {"FILE", [](Options& o, const std::string& v) {
+             o.Report = v;
+             return Expect(!v.empty(), "--report", v, "a file name");
+         }}},
+        {"--help", {nullptr, [](Options& o, const std::string&) {
+             o.Help = true;
+             return std::optional<std::string>{};
+         }}},
+    };
+    return flags;
+}
+
+} // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        auto flag = Flags().find(name);
+        if (flag == Flags().end()) return ParseError{"unknown option \"" + args[i] + "\" (see --help)"};
+        std::string value;
+        if (flag->second.ValueName) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return ParseError{name + ": missing value " + flag->second.ValueName};
+            }
+        } else if (inlineValue) {
+            return ParseError{name + ": takes no value"};
+        }
+        if (auto error = flag->second.Apply(options, value)) return ParseError{*error};
+    }
+    return options;
+}
+
+std::string UsageText() {
+    return "usage: quorvel [options]\n"
+           "  --headless          run without a window or GPU\n"
+           "  --frames N          stop after N frames\n"
+           "  --seconds S         stop after S seconds of game time\n"
+           "  --fixed-dt DT       every frame advances exactly DT seconds\n"
+           "  --seed N            fix every random draw\n"
+           "  --data DIR          keep saved settings in DIR\n"
+           "  --report FILE       write a JSON summary of the run at exit\n";
+}
+
+} // namespace Quorvel::App

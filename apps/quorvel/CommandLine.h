@@ -1,0 +1,34 @@
+#pragma once
+// The game binary's command line. Parsing never exits the process: it returns the options or
+// one line naming the flag that was wrong, so main decides and tests can check every case.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace Quorvel::App {
+
+struct Options {
+    bool Headless = false;
+    std::optional<std::int64_t> Frames;  // stop after this many frames
+    std::optional<double> Seconds;       // stop after this much game time
+    std::optional<double> FixedDt;       // every frame advances exactly this much real time
+    std::optional<std::uint32_t> Seed;   // fixes every random draw
+    std::optional<std::string> DataDir;  // where the game keeps its files
+    std::optional<std::string> Report;   // JSON summary written at exit
+    bool Help = false;
+};
+
+struct ParseError {
+    std::string Message;
+};
+
+using ParseResult = std::variant<Options, ParseError>;
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+} // namespace Quorvel::App

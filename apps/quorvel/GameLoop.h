@@ -1,0 +1,32 @@
+#pragma once
+// Runs the engine's frame loop for the game binary and gathers what the run report shows.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "apps/quorvel/CommandLine.h"
+
+namespace Engine::Scene {
+class Runtime;
+}
+
+namespace Quorvel::App {
+
+struct RunSummary {
+    std::int64_t Frames = 0;
+    double GameSeconds = 0.0;
+    std::string ActiveScene;
+    std::size_t Entities = 0;
+    std::vector<double> FrameMs; // CPU time of each frame's Tick, milliseconds
+};
+
+// Ticks `runtime` until the options' frame or game-time limit (or a stop request); with FixedDt every
+// frame advances exactly that, otherwise real elapsed time paced to `targetFps`.
+RunSummary RunFrames(Engine::Scene::Runtime& runtime, const Options& options, int targetFps,
+                     const volatile bool& stopRequested);
+
+// {"frames", "gameSeconds", "activeScene", "entities", "frameMs": {"median", "p99", "max"}}
+std::string ReportJson(const RunSummary& summary);
+
+} // namespace Quorvel::App

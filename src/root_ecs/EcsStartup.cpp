@@ -1,0 +1,86 @@
+#include "src/root_ecs/EcsStartup.h"
+
+#include "engine/core/Log.h"
+#include "engine/ecs/EcsInjector.h"
+#include "engine/scene/Runtime.h"
+#include "src/root_ecs/TimeSystems.h"
+
+namespace Modules::RootEcs {
+
+using Engine::Ecs::EcsSystems;
+using Engine::Ecs::World;
+
+EcsStartup::EcsStartup(const EcsStartup& other)
+    : Behaviour(other), _systemProviders(other._systemProviders),
+      _fixedUpdateSystemProviders(other._fixedUpdateSystemProviders) {}
+
+void EcsStartup::OnEnable() { Startup(); }
+
+void EcsStartup::Startup() {
+    Cleanup(); // a stray re-entry must never leak the previous world
+    const Engine::Core::Clock& clock = GetRuntime().GetClock();
+
+    _world = std::make_unique<World>();
+    _systems = std::make_unique<EcsSystems>(*_world);
+    _fixedUpdateSystems = std::make_unique<EcsSystems>(*_world, "FixedUpdateSystems");
+    auto fixedEndFrame = std::make_unique<EcsSystems>(*_world, "FixedUpdateEndFrame");
+    auto endFrame = std::make_unique<EcsSystems>(*_world, "EndFrame");
+
+    _systems->Add<FrameTimeSystem>(clock);
+    _fixedUpdateSystems->Add<FixedTimeSystem>(clock);
+
+    AddProviderGroups(_systemProviders, *endFrame, *_systems);
+    if (_fixedUpdateSystemProviders) AddProviderGroups(*_fixedUpdateSystemProviders, *fixedEndFrame, *_fixedUpdateSystems);
+
+    _timeService = std::make_unique<TimeService>();
+    _systems->Add(std::move(endFrame));
+    _systems->Inject(_timeService.get());
+    _fixedUpdateSystems->Add(std::move(fixedEndFrame));
+    _fixedUpdateSystems->Inject(_timeService.get());
+
+    try {
+        _systems->Init();
+        _fixedUpdateSystems->Init();
+    } catch (const Engine::Ecs::EcsInjectionError& error) {
+        // A system asked for something no provider injected: a broken composition. Stop here
+        // rather than run half a game; the message names the system and the missing type.
+        Engine::Core::Log::Error(std::string("EcsStartup: ") + error.what());
+        Cleanup();
+    }
+}
+
+void EcsStartup::AddProviderGroups(const ProviderList& providers, EcsSystems& endFrame, EcsSystems& mainSystems) {
+    for (std::size_t i = 0; i < providers.size(); ++i) {
+        auto* provider = dynamic_cast<ISystemsProvider*>(providers[i].Get());
+        if (provider == nullptr) continue;
+        if (auto group = provider->GetSystems(*_world, endFrame, mainSystems)) mainSystems.Add(std::move(group));
+    }
+}
+
+void EcsStartup::Update() {
+    if (_systems) _systems->Run();
+}
+
+void EcsStartup::FixedUpdate() {
+    if (_fixedUpdateSystems) _fixedUpdateSystems->Run();
+}
+
+void EcsStartup::Cleanup() {
+    if (_fixedUpdateSystems) {
+        _fixedUpdateSystems->Destroy();
+        _fixedUpdateSystems.reset();
+    }
+    if (_systems) {
+        _systems->Destroy();
+        _systems.reset();
+    }
+    // Groups go first, while the world is alive; the world's end releases every component, so
+    // scene views still bound destroy their objects.
+    if (_world) {
+        _world->Destroy();
+        _world.reset();
+    }
+    _timeService.reset();
+}
+
+} // namespace Modules::RootEcs

@@ -1,0 +1,78 @@
+// Runs the real game binary as a player or CI would.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct GameRun {
+    int ExitCode = -1;
+    std::string Output;
+};
+
+GameRun RunGame(const std::string& args) {
+    const std::string command = std::string(QUORVEL_GAME_BINARY) + " " + args + " 2>&1";
+    GameRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) run.Output += buffer;
+    const int status = pclose(pipe);
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::filesystem::path TempDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("quorvel-app-test-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+} // namespace
+
+TEST(GameBinary, HeadlessFixedStepRunWritesTheReport) {
+    const auto dir = TempDir("report");
+    const auto report = dir / "r.json";
+    const GameRun run = RunGame("--headless --frames 30 --fixed-dt 0.02 --seed 1 --data " + (dir / "data").string() +
+                            " --report " + report.string());
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    std::ifstream in(report);
+    const auto json = nlohmann::json::parse(in);
+    EXPECT_EQ(json["frames"], 30);
+    EXPECT_NEAR(json["gameSeconds"].get<double>(), 0.6, 1e-6);
+    EXPECT_TRUE(json["activeScene"].is_string());
+    EXPECT_EQ(json["entities"], 0);
+    for (const char* key : {"median", "p99", "max"}) EXPECT_GE(json["frameMs"][key].get<double>(), 0.0) << key;
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "prefs.sqlite"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(GameBinary, SecondsCountGameTime) {
+    const auto dir = TempDir("seconds");
+    const GameRun run = RunGame("--headless --seconds 1 --fixed-dt 0.05 --data " + dir.string() + " --report " +
+                            (dir / "r.json").string());
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    std::ifstream in(dir / "r.json");
+    const auto json = nlohmann::json::parse(in);
+    EXPECT_EQ(json["frames"], 20);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(GameBinary, BadFlagsPrintOneLineAndFail) {
+    const GameRun unknown = RunGame("--headless --warp 9");
+    EXPECT_EQ(unknown.ExitCode, 2);
+    EXPECT_EQ(unknown.Output, "quorvel: unknown option \"--warp\" (see --help)\n");
+    const GameRun bad = RunGame("--headless --frames many");
+    EXPECT_EQ(bad.ExitCode, 2);
+    EXPECT_EQ(bad.Output, "quorvel: --frames: expected a whole number of frames (0 or more), got \"many\"\n");
+}
