@@ -21,9 +21,9 @@ struct Recorder {
     }
 };
 
-struct EventFixture : testing::Test, Recorder {};
+struct EventTest : testing::Test, Recorder {};
 
-TEST_F(EventFixture, CallsListenersInAddOrderUntilRemoved) {
+TEST_F(EventTest, CallsListenersInAddOrderUntilRemoved) {
     const Event::ListenerId a = Add('a');
     const Event::ListenerId b = Add('b');
     Add('c');
@@ -43,12 +43,12 @@ TEST_F(EventFixture, CallsListenersInAddOrderUntilRemoved) {
     EXPECT_FALSE(event.RemoveListener(a));
 }
 
-TEST_F(EventFixture, InvokeWithoutListenersDoesNothing) {
+TEST_F(EventTest, InvokeWithoutListenersDoesNothing) {
     event.Invoke();
     EXPECT_EQ(event.ListenerCount(), 0u);
 }
 
-TEST_F(EventFixture, ChangesDuringInvokeTakeEffectNextTime) {
+TEST_F(EventTest, ChangesDuringInvokeTakeEffectNextTime) {
     struct Case {
         const char* Name;
         void (*Setup)(Recorder&); // adds listeners, some of which change the event
@@ -105,7 +105,7 @@ TEST_F(EventFixture, ChangesDuringInvokeTakeEffectNextTime) {
     }
 }
 
-TEST_F(EventFixture, NestedInvokeSeesChangesMadeBeforeItBegan) {
+TEST_F(EventTest, NestedInvokeSeesChangesMadeBeforeItBegan) {
     bool nested = false;
     event.AddListener([&] {
         trace += 'a';
@@ -123,7 +123,7 @@ TEST_F(EventFixture, NestedInvokeSeesChangesMadeBeforeItBegan) {
     EXPECT_EQ(event.ListenerCount(), 2u);
 }
 
-TEST_F(EventFixture, ManyAdditionsDuringInvokeDoNotDisturbTheRunningListener) {
+TEST_F(EventTest, ManyAdditionsDuringInvokeDoNotDisturbTheRunningListener) {
     // Growing the listener list while a listener runs must not move that listener's state.
     std::string captured = "payload";
     event.AddListener([this, captured] {
@@ -135,7 +135,7 @@ TEST_F(EventFixture, ManyAdditionsDuringInvokeDoNotDisturbTheRunningListener) {
     EXPECT_EQ(event.ListenerCount(), 1001u);
 }
 
-TEST_F(EventFixture, ThrowingListenerLeavesTheEventUsable) {
+TEST_F(EventTest, ThrowingListenerLeavesTheEventUsable) {
     event.AddListener([this] {
         trace += 'a';
         event.RemoveListener(1);
@@ -148,7 +148,7 @@ TEST_F(EventFixture, ThrowingListenerLeavesTheEventUsable) {
     EXPECT_EQ(event.ListenerCount(), 1u);
 }
 
-TEST_F(EventFixture, EmptyFunctionIsRefusedWithAnError) {
+TEST_F(EventTest, EmptyFunctionIsRefusedWithAnError) {
     ScopedLogCapture capture;
     EXPECT_EQ(event.AddListener(std::function<void()>{}), 0u);
     EXPECT_EQ(event.ListenerCount(), 0u);
