@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Modules::LevelSpawner {
+
+// What a level collection hands out once the level number passes the end of its list. The values
+// are stored in assets.
+enum class OverfillStrategy : int {
+    Loop = 0,       // start again from the top
+    PureRandom = 1, // a fresh random entry on every request
+    Shuffled = 2,   // shuffled cycles remembered across restarts (RandomIDShuffle)
+};
+
+} // namespace Modules::LevelSpawner
