@@ -32,19 +32,32 @@ void FilterBase::Unlock() {
 }
 
 bool FilterBase::Matches(std::int32_t id) const {
-    for (const PoolBase* pool : _include)
-        if (!pool->Has(id)) return false;
-    for (const PoolBase* pool : _exclude)
-        if (pool->Has(id)) return false;
+    const std::size_t words = _world->_maskWords;
+    const std::uint64_t* carried = _world->_masks.data() + static_cast<std::size_t>(id) * words;
+    for (std::size_t w = 0; w < words; ++w)
+        if ((carried[w] & _includeMask[w]) != _includeMask[w] || (carried[w] & _excludeMask[w]) != 0) return false;
     return true;
 }
 
 bool FilterBase::MatchesIgnoring(std::int32_t id, const PoolBase* ignored) const {
-    for (const PoolBase* pool : _include)
-        if (pool != ignored && !pool->Has(id)) return false;
-    for (const PoolBase* pool : _exclude)
-        if (pool != ignored && pool->Has(id)) return false;
+    const std::size_t words = _world->_maskWords;
+    const std::uint64_t* carried = _world->_masks.data() + static_cast<std::size_t>(id) * words;
+    const auto ignoredWord = static_cast<std::size_t>(ignored->_index >> 6);
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::uint64_t keep = w == ignoredWord ? ~(std::uint64_t{1} << (ignored->_index & 63)) : ~std::uint64_t{0};
+        const std::uint64_t include = _includeMask[w] & keep;
+        if ((carried[w] & include) != include || (carried[w] & _excludeMask[w] & keep) != 0) return false;
+    }
     return true;
+}
+
+void FilterBase::BuildMasks(std::size_t words) {
+    _includeMask.assign(words, 0);
+    _excludeMask.assign(words, 0);
+    for (const PoolBase* pool : _include)
+        _includeMask[static_cast<std::size_t>(pool->_index >> 6)] |= std::uint64_t{1} << (pool->_index & 63);
+    for (const PoolBase* pool : _exclude)
+        _excludeMask[static_cast<std::size_t>(pool->_index >> 6)] |= std::uint64_t{1} << (pool->_index & 63);
 }
 
 void FilterBase::Join(std::int32_t id, std::uint32_t generation) {
@@ -100,6 +113,12 @@ void FilterBase::Remove(std::size_t row) {
     _rowOf[static_cast<std::size_t>(member.Id)] = 0;
     member.Id = -1;
     ++_holes;
+    // Short-lived members (signals, requests) usually sit at the end: drop trailing holes at once.
+    while (!_members.empty() && _members.back().Id < 0) {
+        _members.pop_back();
+        _pointers.resize(_pointers.size() - _width);
+        --_holes;
+    }
 }
 
 void FilterBase::Compact() {

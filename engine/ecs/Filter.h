@@ -85,7 +85,7 @@ protected:
     void EnsureCompact() {
         if (_holes != 0) [[unlikely]] Compact();
     }
-    void* const* Row(int index) const { return _pointers.data() + static_cast<std::size_t>(index) * _width; }
+    void* const* Pointers() const { return _pointers.data(); }
 
 private:
     friend class World;
@@ -114,6 +114,7 @@ private:
     void Compact();
     void ApplyDeferred();
     void Populate();
+    void BuildMasks(std::size_t words);
     std::int32_t RowOf(std::int32_t id) const {
         return static_cast<std::size_t>(id) < _rowOf.size() ? _rowOf[static_cast<std::size_t>(id)] - 1 : -1;
     }
@@ -121,6 +122,8 @@ private:
     World* _world;
     std::vector<PoolBase*> _include;
     std::vector<PoolBase*> _exclude;
+    std::vector<std::uint64_t> _includeMask; // pool bits, laid out like the world's entity masks
+    std::vector<std::uint64_t> _excludeMask;
     std::size_t _width; // included types: pointers per row
     std::vector<Member> _members;
     std::vector<void*> _pointers;    // row-major cached record addresses of the included types
@@ -162,13 +165,15 @@ public:
     using IncType = Inc<I...>;
     using ExcType = Exc<E...>;
 
-    // The member's T record, T one of the included types; 0 <= index < Count().
+    // The member's T record, T one of the included types.
+    // @warning index must be in 0..Count()-1 (asserted in debug; unchecked in release, like a vector's
+    // operator[]): this is the hot path of every system loop.
     template <class T> T& Get(int index) {
         constexpr std::size_t column = Detail::IndexIn<T, I...>();
         static_assert(column < sizeof...(I), "filter Get<T> needs T among the filter's included types");
         EnsureCompact();
         QUORVEL_ECS_ASSERT(index >= 0 && index < Count(), "filter index out of range");
-        return *static_cast<T*>(Row(index)[column]);
+        return *static_cast<T*>(Pointers()[static_cast<std::size_t>(index) * sizeof...(I) + column]);
     }
 
 private:

@@ -67,13 +67,20 @@ protected:
     friend class World;
     friend class FilterBase;
 
-    PoolBase(World& world, int index, std::string typeName)
-        : _world(&world), _index(index), _typeName(std::move(typeName)) {}
+    PoolBase(World& world, int index, std::string typeName, std::size_t recordSize, int pageShift)
+        : _world(&world), _index(index), _typeName(std::move(typeName)), _recordSize(recordSize),
+          _pageShift(pageShift) {}
 
     // Address of the record of id, which must own one. Records never move while owned.
-    virtual void* RecordAddress(std::int32_t id) = 0;
+    void* RecordAddress(std::int32_t id) const {
+        if (_recordSize == 0) return _scratch; // a tag: every owner shares the one instance
+        const std::int32_t slot = _sparse[static_cast<std::size_t>(id)] - 1;
+        const std::int32_t mask = (std::int32_t{1} << _pageShift) - 1;
+        return _pageStarts[static_cast<std::size_t>(slot >> _pageShift)] +
+               static_cast<std::size_t>(slot & mask) * _recordSize;
+    }
     // A record owned by no entity, handed out where a stale access must stay harmless.
-    virtual void* ScratchAddress() = 0;
+    void* ScratchAddress() const { return _scratch; }
     // Takes the record away from id (which must own one), runs AutoReset, resets it for reuse.
     virtual void ReleaseErased(std::int32_t id) = 0;
 
@@ -90,6 +97,10 @@ protected:
     std::vector<std::int32_t> _owners; // dense list of owner ids: one-frame removal costs per carrier
     std::vector<FilterBase*> _includedBy;
     std::vector<FilterBase*> _excludedBy;
+    std::size_t _recordSize;             // 0 for tags
+    int _pageShift;                      // records per page = 1 << _pageShift
+    std::vector<std::byte*> _pageStarts; // Pool<T>'s pages, for address lookups without the type
+    void* _scratch = nullptr;            // Pool<T>'s scratch record
 };
 
 // Records live in fixed-size pages that are never moved or freed before the world is destroyed, so
@@ -105,7 +116,7 @@ public:
     // Unlike Entity::Get this never adds.
     T& Get(std::int32_t id) {
         QUORVEL_ECS_ASSERT(Has(id), "Pool::Get on an entity that lacks the component");
-        if (!Has(id)) [[unlikely]] return _scratch;
+        if (!Has(id)) [[unlikely]] return _scratchRecord;
         return Ref(id);
     }
 
@@ -116,14 +127,17 @@ private:
     static constexpr std::int32_t PageSize = std::int32_t{1} << PageShift;
     static constexpr std::int32_t PageMask = PageSize - 1;
 
-    Pool(World& world, int index, std::string typeName) : PoolBase(world, index, std::move(typeName)) {}
+    Pool(World& world, int index, std::string typeName)
+        : PoolBase(world, index, std::move(typeName), IsTag ? 0 : sizeof(T), PageShift) {
+        _scratch = &_scratchRecord;
+    }
 
     T& Record(std::int32_t slot) { return _pages[static_cast<std::size_t>(slot >> PageShift)][slot & PageMask]; }
 
     // id must carry T.
     T& Ref(std::int32_t id) {
         if constexpr (IsTag) {
-            return _scratch;
+            return _scratchRecord;
         } else {
             return Record(_sparse[static_cast<std::size_t>(id)] - 1);
         }
@@ -135,7 +149,7 @@ private:
         if constexpr (IsTag) {
             _owners.push_back(id);
             _sparse[static_cast<std::size_t>(id)] = static_cast<std::int32_t>(_owners.size());
-            return _scratch;
+            return _scratchRecord;
         } else {
             std::int32_t slot;
             if (!_freeSlots.empty()) {
@@ -162,7 +176,7 @@ private:
             _sparse[static_cast<std::size_t>(last)] = pos + 1;
             _owners.pop_back();
             _sparse[uid] = 0;
-            if constexpr (AutoResettable<T>) T::AutoReset(_scratch);
+            if constexpr (AutoResettable<T>) T::AutoReset(_scratchRecord);
         } else {
             const std::int32_t slot = _sparse[uid] - 1;
             const std::int32_t pos = _ownerPos[static_cast<std::size_t>(slot)];
@@ -179,22 +193,22 @@ private:
     }
 
     void AddPage() {
-        _pages.push_back(std::unique_ptr<T[]>(new T[PageSize]()));
+        auto page = std::unique_ptr<T[]>(new T[PageSize]());
+        _pageStarts.push_back(reinterpret_cast<std::byte*>(page.get()));
+        _pages.push_back(std::move(page));
         const std::size_t capacity = _pages.size() * PageSize;
         _ownerPos.resize(capacity, 0);
         _freeSlots.reserve(capacity);
         _owners.reserve(capacity);
     }
 
-    void* RecordAddress(std::int32_t id) override { return &Ref(id); }
-    void* ScratchAddress() override { return &_scratch; }
     void ReleaseErased(std::int32_t id) override { Release(id); }
 
     std::vector<std::unique_ptr<T[]>> _pages;
     std::vector<std::int32_t> _freeSlots;
     std::vector<std::int32_t> _ownerPos; // slot -> position in _owners
     std::int32_t _slotCount = 0;
-    T _scratch{}; // the shared tag instance, or the record handed to stale accesses
+    T _scratchRecord{}; // the shared tag instance, or the record handed to stale accesses
 };
 
 } // namespace Engine::Ecs

@@ -137,6 +137,7 @@ void World::GrowMasks(std::size_t words) {
     masks.reserve(_entities.capacity() * words);
     _masks = std::move(masks);
     _maskWords = words;
+    for (const auto& filter : _filterList) filter->BuildMasks(words);
 }
 
 FilterBase* World::FindFilter(std::type_index key) const {
@@ -146,6 +147,7 @@ FilterBase* World::FindFilter(std::type_index key) const {
 
 FilterBase& World::RegisterFilter(std::type_index key, std::unique_ptr<FilterBase> filter) {
     FilterBase& ref = *filter;
+    ref.BuildMasks(_maskWords);
     for (PoolBase* pool : ref._include) pool->_includedBy.push_back(&ref);
     for (PoolBase* pool : ref._exclude) pool->_excludedBy.push_back(&ref);
     ref.Populate();

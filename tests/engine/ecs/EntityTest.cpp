@@ -189,6 +189,7 @@ TEST(Entity, TagsShareOneInstance) {
     World world;
     Entity a = world.NewEntity();
     Entity b = world.NewEntity();
+    a.Get<Health>();
     EXPECT_EQ(&a.Get<PlayerTag>(), &b.Get<PlayerTag>()) << "an empty struct takes no per-record memory";
     EXPECT_TRUE(a.Has<PlayerTag>());
     a.Del<PlayerTag>();

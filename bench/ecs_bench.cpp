@@ -1,0 +1,332 @@
+// ECS micro benchmarks: filter iteration against plain arrays, tag add/remove, one-frame clearing,
+// entity churn, and the allocations of a steady-state group run. This binary counts heap allocations
+// with replaced global allocation functions.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/ecs/Ecs.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+void* CountedAlloc(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const auto alignment = static_cast<std::size_t>(align);
+    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
+    if (void* p = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded)) return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) { return CountedAlloc(size); }
+void* operator new[](std::size_t size) { return CountedAlloc(size); }
+void* operator new(std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+using namespace Engine::Ecs;
+
+namespace {
+
+struct Position {
+    float X, Y, Z;
+};
+struct Velocity {
+    float X, Y, Z;
+};
+struct Frozen {};
+struct SelectedTag {};
+struct HitSignal {
+    int Damage;
+};
+
+constexpr float Dt = 0.016f;
+constexpr int FrozenEvery = 10; // one entity in ten carries the excluded type
+
+// ---- filter iteration: ours vs plain contiguous arrays -------------------------------------------
+
+void COMPARE_ecs_filter_iterate_ours(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    World world;
+    for (int i = 0; i < n; ++i) {
+        Entity e = world.NewEntity();
+        e.Get<Position>() = {static_cast<float>(i), 0.0f, 0.0f};
+        e.Get<Velocity>() = {1.0f, 2.0f, 3.0f};
+        if (i % FrozenEvery == 0) e.Get<Frozen>();
+    }
+    auto& movers = world.GetFilter<Inc<Position, Velocity>, Exc<Frozen>>();
+    for (auto _ : state) {
+        for (int i : movers) {
+            Position& p = movers.Get<Position>(i);
+            const Velocity& v = movers.Get<Velocity>(i);
+            p.X += v.X * Dt;
+            p.Y += v.Y * Dt;
+            p.Z += v.Z * Dt;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * movers.Count());
+}
+
+void COMPARE_ecs_filter_iterate_base(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Position> positions;
+    std::vector<Velocity> velocities;
+    for (int i = 0; i < n; ++i) {
+        if (i % FrozenEvery == 0) continue;
+        positions.push_back({static_cast<float>(i), 0.0f, 0.0f});
+        velocities.push_back({1.0f, 2.0f, 3.0f});
+    }
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            Position& p = positions[i];
+            const Velocity& v = velocities[i];
+            p.X += v.X * Dt;
+            p.Y += v.Y * Dt;
+            p.Z += v.Z * Dt;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(positions.size()));
+}
+
+BENCHMARK(COMPARE_ecs_filter_iterate_ours)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(COMPARE_ecs_filter_iterate_base)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// Context for the pair above. The base loop is auto-vectorised (four items per SSE step), which no
+// per-entity loop can be; the same loop kept scalar shows what the indirection itself costs.
+__attribute__((optimize("no-tree-vectorize"))) void ScalarStep(std::vector<Position>& positions,
+                                                              const std::vector<Velocity>& velocities) {
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        Position& p = positions[i];
+        const Velocity& v = velocities[i];
+        p.X += v.X * Dt;
+        p.Y += v.Y * Dt;
+        p.Z += v.Z * Dt;
+    }
+}
+
+void BM_ecs_filter_iterate_scalar_base(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Position> positions;
+    std::vector<Velocity> velocities;
+    for (int i = 0; i < n; ++i) {
+        if (i % FrozenEvery == 0) continue;
+        positions.push_back({static_cast<float>(i), 0.0f, 0.0f});
+        velocities.push_back({1.0f, 2.0f, 3.0f});
+    }
+    for (auto _ : state) {
+        ScalarStep(positions, velocities);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(positions.size()));
+}
+BENCHMARK(BM_ecs_filter_iterate_scalar_base)->Arg(10000);
+
+// The same iteration without the filter's cached addresses: each component looked up through its
+// pool (entity id -> slot -> page), what the filter would cost without the cache.
+void BM_ecs_filter_iterate_via_pools(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    World world;
+    for (int i = 0; i < n; ++i) {
+        Entity e = world.NewEntity();
+        e.Get<Position>() = {static_cast<float>(i), 0.0f, 0.0f};
+        e.Get<Velocity>() = {1.0f, 2.0f, 3.0f};
+        if (i % FrozenEvery == 0) e.Get<Frozen>();
+    }
+    auto& movers = world.GetFilter<Inc<Position, Velocity>, Exc<Frozen>>();
+    Pool<Position>& positions = world.GetPool<Position>();
+    Pool<Velocity>& velocities = world.GetPool<Velocity>();
+    for (auto _ : state) {
+        for (int i : movers) {
+            const std::int32_t id = movers.GetEntity(i).Id();
+            Position& p = positions.Get(id);
+            const Velocity& v = velocities.Get(id);
+            p.X += v.X * Dt;
+            p.Y += v.Y * Dt;
+            p.Z += v.Z * Dt;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * movers.Count());
+}
+BENCHMARK(BM_ecs_filter_iterate_via_pools)->Arg(10000);
+
+// ---- add + remove of a tag on an existing entity -------------------------------------------------
+// Arg 0: no filter watches the tag; 1: a filter includes it and one excludes it, as in the game.
+
+void BM_ecs_tag_add_remove(benchmark::State& state) {
+    World world;
+    Entity e = world.NewEntity();
+    e.Get<Position>();
+    e.Get<Velocity>();
+    if (state.range(0) == 1) {
+        world.GetFilter<Inc<Position, SelectedTag>>();
+        world.GetFilter<Inc<Position, Velocity>, Exc<SelectedTag>>();
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&e.Get<SelectedTag>());
+        e.Del<SelectedTag>();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("ns per add+remove pair");
+}
+BENCHMARK(BM_ecs_tag_add_remove)->ArgName("watched")->Arg(0)->Arg(1);
+
+// ---- one-frame clearing --------------------------------------------------------------------------
+// 100,000 entities, Arg percent of them carrying the signal; only the clearing step is timed. A filter
+// over the signal exists, as for any handled signal.
+
+void BM_ecs_one_frame_clear(benchmark::State& state) {
+    constexpr int n = 100000;
+    const int percent = static_cast<int>(state.range(0));
+    const int stride = 100 / percent;
+    World world;
+    std::vector<Entity> entities;
+    for (int i = 0; i < n; ++i) {
+        entities.push_back(world.NewEntity());
+        entities.back().Get<Position>();
+    }
+    world.GetFilter<Inc<HitSignal, Position>>();
+    EcsSystems systems(world);
+    systems.OneFrame<HitSignal>();
+    systems.Init();
+    const int carriers = n / stride;
+    double totalNs = 0.0;
+    for (auto _ : state) {
+        for (int i = 0; i < n; i += stride) entities[static_cast<std::size_t>(i)].Get<HitSignal>().Damage = i;
+        const auto start = std::chrono::steady_clock::now();
+        systems.Run();
+        const auto stop = std::chrono::steady_clock::now();
+        const double ns = std::chrono::duration<double, std::nano>(stop - start).count();
+        totalNs += ns;
+        state.SetIterationTime(ns * 1e-9);
+    }
+    systems.Destroy();
+    state.SetItemsProcessed(state.iterations() * carriers);
+    state.counters["carriers"] = carriers;
+    state.counters["ns_per_carrier"] = totalNs / (static_cast<double>(state.iterations()) * carriers);
+}
+BENCHMARK(BM_ecs_one_frame_clear)->ArgName("percent")->Arg(1)->Arg(50)->UseManualTime();
+
+// ---- entity churn --------------------------------------------------------------------------------
+// Create an entity, give it two components, destroy it. Arg 1: a filter over both types exists.
+
+void BM_ecs_entity_create_destroy(benchmark::State& state) {
+    World world;
+    for (int i = 0; i < 1000; ++i) { // a populated world, so ids and pools are not trivially hot
+        Entity e = world.NewEntity();
+        e.Get<Position>();
+        e.Get<Velocity>();
+    }
+    if (state.range(0) == 1) world.GetFilter<Inc<Position, Velocity>, Exc<Frozen>>();
+    for (auto _ : state) {
+        Entity e = world.NewEntity();
+        e.Get<Position>().X = 1.0f;
+        e.Get<Velocity>().X = 2.0f;
+        e.Destroy();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ecs_entity_create_destroy)->ArgName("filtered")->Arg(0)->Arg(1);
+
+// ---- steady-state group run ----------------------------------------------------------------------
+// Every run: spawn 50 entities (three components, a one-frame signal), move all movers, hit some,
+// destroy the expired; one-frame steps at the end. About 5,000 entities alive.
+
+struct Lifetime {
+    int FramesLeft;
+};
+struct SpawnedSignal {};
+
+class SpawnSystem final : public IEcsRunSystem {
+public:
+    void Declare(EcsInjector& in) override { in.World(_world); }
+    void Run() override {
+        for (int k = 0; k < 50; ++k) {
+            Entity e = _world->NewEntity();
+            e.Get<Position>();
+            e.Get<Velocity>() = {1.0f, 0.0f, 0.5f};
+            e.Get<Lifetime>().FramesLeft = 80 + (_counter++ % 40);
+            e.Get<SpawnedSignal>();
+            if (k % 10 == 0) e.Get<Frozen>();
+        }
+    }
+
+private:
+    World* _world = nullptr;
+    int _counter = 0;
+};
+
+class MoveSystem final : public IEcsRunSystem {
+public:
+    void Declare(EcsInjector& in) override { in.Filter(_movers); }
+    void Run() override {
+        for (int i : *_movers) {
+            Position& p = _movers->Get<Position>(i);
+            const Velocity& v = _movers->Get<Velocity>(i);
+            p.X += v.X * Dt;
+            p.Z += v.Z * Dt;
+            if (static_cast<int>(p.X * 100.0f) % 97 == 0) _movers->GetEntity(i).Get<HitSignal>().Damage += 1;
+        }
+    }
+
+private:
+    EcsFilter<Inc<Position, Velocity>, Exc<Frozen>>* _movers = nullptr;
+};
+
+class ExpirySystem final : public IEcsRunSystem {
+public:
+    void Declare(EcsInjector& in) override { in.Filter(_aging); }
+    void Run() override {
+        for (int i : *_aging)
+            if (--_aging->Get<Lifetime>(i).FramesLeft <= 0) _aging->GetEntity(i).Destroy();
+    }
+
+private:
+    EcsFilter<Inc<Lifetime>>* _aging = nullptr;
+};
+
+void BM_ecs_steady_group_run(benchmark::State& state) {
+    World world;
+    EcsSystems systems(world, "Frame");
+    systems.Add<SpawnSystem>();
+    systems.Add<MoveSystem>();
+    systems.Add<ExpirySystem>();
+    auto endFrame = std::make_unique<EcsSystems>(world, "EndFrame");
+    endFrame->OneFrame<SpawnedSignal>().OneFrame<HitSignal>();
+    systems.Add(std::move(endFrame));
+    systems.Init();
+    for (int frame = 0; frame < 1000; ++frame) systems.Run(); // reach the steady peak
+    const long before = g_allocations.load();
+    for (auto _ : state) systems.Run();
+    const long allocations = g_allocations.load() - before;
+    state.counters["allocs_per_run"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["alive"] = world.AliveCount();
+    state.SetItemsProcessed(state.iterations());
+    systems.Destroy();
+}
+BENCHMARK(BM_ecs_steady_group_run);
+
+} // namespace
+
+BENCHMARK_MAIN();
