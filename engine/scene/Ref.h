@@ -44,9 +44,8 @@ private:
     Detail::ObjectLife* _life = nullptr;
 };
 
+// T may be incomplete where the Ref is declared (a component holding a Ref to its own type).
 template <class T> class Ref : public RefBase {
-    static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs a GameObject or a Component type");
-
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -56,7 +55,10 @@ public:
     requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other)
         : RefBase(other) {}
 
-    T* Get() const { return static_cast<T*>(GetObject()); }
+    T* Get() const {
+        static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs a GameObject or a Component type");
+        return static_cast<T*>(GetObject());
+    }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }

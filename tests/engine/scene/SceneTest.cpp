@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "tests/engine/scene/SceneTestSupport.h"
+
+using namespace Engine::Scene;
+using SceneTest::Journal;
+using SceneTest::Recorder;
+
+namespace {
+
+struct Marker : Behaviour {};
+struct SpecialMarker : Marker {};
+struct IPing {
+    virtual ~IPing() = default;
+    virtual int Ping() const = 0;
+};
+struct Pinger : Behaviour, IPing {
+    int Ping() const override { return 7; }
+};
+
+} // namespace
+
+TEST(SceneScenes, ActiveSceneUnloadAndPersistentObjects) {
+    Journal journal;
+    Runtime rt;
+    const Scene main = rt.ActiveScene();
+    EXPECT_EQ(main.Name(), "Main");
+    EXPECT_EQ(rt.CreateObject("a").GetScene(), main);
+
+    const Scene level = rt.CreateScene("Level");
+    EXPECT_EQ(rt.ActiveScene(), main); // creating does not activate
+    ASSERT_TRUE(rt.SetActiveScene(level));
+    GameObject& tile = rt.CreateObject("tile");
+    tile.AddComponent<Recorder>(journal, false);
+    GameObject& piece = rt.CreateObject("piece", &tile.GetTransform());
+    EXPECT_EQ(piece.GetScene(), level); // children live in their root's scene
+    GameObject& keeper = rt.CreateObject("keeper");
+    GameObject& keeperChild = rt.CreateObject("keeperChild", &keeper.GetTransform());
+    rt.DontDestroyOnLoad(keeper);
+    EXPECT_TRUE(keeperChild.GetScene().IsPersistent());
+    EXPECT_EQ(rt.LoadedSceneCount(), 2u); // the persistent scene is not listed
+    EXPECT_EQ(rt.FindScene("Level"), level);
+    EXPECT_FALSE(rt.FindScene("Nope").IsValid());
+
+    Ref<GameObject> tileRef = tile, keeperRef = keeper;
+    journal.clear();
+    ASSERT_TRUE(rt.UnloadScene(level));
+    EXPECT_EQ(journal, (Journal{"tile:OnDisable", "tile:OnDestroy"}));
+    EXPECT_FALSE(tileRef);
+    EXPECT_TRUE(keeperRef);
+    EXPECT_FALSE(level.IsLoaded());
+    EXPECT_TRUE(level.RootGameObjects().empty()); // an old handle is safe to read
+    EXPECT_EQ(level.Name(), "");
+    EXPECT_EQ(rt.ActiveScene(), main); // the active scene fell back to one still loaded
+    EXPECT_EQ(rt.Find("keeper"), &keeper);
+
+    Engine::Core::ScopedLogCapture log;
+    EXPECT_FALSE(rt.UnloadScene(main));                 // the only loaded scene stays
+    EXPECT_FALSE(rt.UnloadScene(rt.PersistentScene())); // so does the persistent one
+    EXPECT_FALSE(rt.UnloadScene(level));                // already gone
+    EXPECT_FALSE(rt.SetActiveScene(level));
+    EXPECT_FALSE(rt.MoveToScene(keeperChild, main)); // not a root
+    EXPECT_EQ(log.Count(Engine::Core::LogLevel::Error), 5u);
+
+    // DontDestroyOnLoad on a child moves its whole hierarchy, with a warning.
+    GameObject& holder = rt.CreateObject("holder");
+    GameObject& inner = rt.CreateObject("inner", &holder.GetTransform());
+    rt.DontDestroyOnLoad(inner);
+    EXPECT_EQ(log.Count(Engine::Core::LogLevel::Warning), 1u);
+    EXPECT_TRUE(holder.GetScene().IsPersistent());
+    EXPECT_EQ(inner.GetTransform().Parent(), &holder.GetTransform());
+
+    const Scene other = rt.CreateScene("Other");
+    EXPECT_TRUE(rt.MoveToScene(keeper, other));
+    EXPECT_EQ(keeperChild.GetScene(), other);
+    EXPECT_EQ(other.RootGameObjects(), (std::vector<GameObject*>{&keeper}));
+}
+
+TEST(SceneScenes, QueriesAcrossScenesAndHierarchies) {
+    Runtime rt;
+    GameObject& a = rt.CreateObject("a");
+    auto& markerA = a.AddComponent<Marker>();
+    GameObject& b = rt.CreateObject("b", &a.GetTransform());
+    auto& special = b.AddComponent<SpecialMarker>();
+    GameObject& c = rt.CreateObject("c", &b.GetTransform());
+    auto& markerC = c.AddComponent<Marker>();
+    auto& pinger = c.AddComponent<Pinger>();
+    const Scene second = rt.CreateScene("Second");
+    rt.SetActiveScene(second);
+    GameObject& d = rt.CreateObject("d");
+    auto& markerD = d.AddComponent<Marker>();
+    d.SetActive(false);
+
+    EXPECT_EQ(rt.FindObjectsOfType<Marker>(), (std::vector<Marker*>{&markerA, &special, &markerC}));
+    EXPECT_EQ(rt.FindObjectsOfType<Marker>(true),
+              (std::vector<Marker*>{&markerA, &special, &markerC, &markerD}));
+    EXPECT_EQ(rt.FindObjectOfType<SpecialMarker>(), &special);
+    EXPECT_EQ(rt.Find("c"), &c);
+    EXPECT_EQ(rt.Find("d"), nullptr);                   // inactive
+    EXPECT_EQ(rt.FindObjectOfType<IPing>()->Ping(), 7); // interfaces match too
+
+    EXPECT_EQ(a.GetComponent<Marker>(), &markerA);
+    EXPECT_EQ(c.GetComponent<Behaviour>(), &markerC); // first found, in order
+    EXPECT_EQ(c.GetComponents<Behaviour>(), (std::vector<Behaviour*>{&markerC, &pinger}));
+    EXPECT_EQ(a.GetComponentInChildren<SpecialMarker>(), &special);
+    EXPECT_EQ(a.GetComponentInChildren<Marker>(), &markerA); // itself first
+    EXPECT_EQ(a.GetComponentsInChildren<Marker>(), (std::vector<Marker*>{&markerA, &special, &markerC}));
+    EXPECT_EQ(c.GetComponentInParent<SpecialMarker>(), &special);
+    EXPECT_EQ(markerC.GetComponentInParent<Marker>(), &markerC);
+    EXPECT_EQ(c.GetComponentInParent<Pinger>(), &pinger);
+
+    b.SetActive(false); // b and c drop out of the active-only searches
+    EXPECT_EQ(a.GetComponentInChildren<SpecialMarker>(), nullptr);
+    EXPECT_EQ(a.GetComponentInChildren<SpecialMarker>(true), &special);
+    EXPECT_EQ(a.GetComponentsInChildren<Marker>().size(), 1u);
+    EXPECT_EQ(c.GetComponentInParent<Marker>(), &markerA);
+    EXPECT_EQ(c.GetComponentInParent<Marker>(true), &markerC);
+    EXPECT_EQ(rt.FindObjectsOfType<Marker>().size(), 1u);
+
+    int visited = 0;
+    rt.ForEachObject([&](GameObject&) { ++visited; });
+    EXPECT_EQ(visited, 4);
+}
+
+TEST(SceneObjects, NamesLayersTagsAndIds) {
+    Runtime rt;
+    GameObject& a = rt.CreateObject("a");
+    GameObject& b = rt.CreateObject();
+    EXPECT_EQ(b.Name(), "GameObject");
+    EXPECT_LT(a.InstanceId(), b.InstanceId());
+    EXPECT_LT(a.InstanceId(), a.GetTransform().InstanceId());
+    b.SetName("b");
+    EXPECT_EQ(rt.Find("b"), &b);
+    a.SetLayer(11);
+    EXPECT_EQ(a.Layer(), 11);
+    {
+        Engine::Core::ScopedLogCapture log;
+        a.SetLayer(32);
+        a.SetLayer(-1);
+        EXPECT_EQ(log.Count(Engine::Core::LogLevel::Error), 2u);
+    }
+    EXPECT_EQ(a.Layer(), 11);
+    EXPECT_TRUE(a.CompareTag("Untagged"));
+    a.SetTag("Player");
+    EXPECT_TRUE(a.CompareTag("Player"));
+    EXPECT_EQ(&a.GetTransform().GetGameObject(), &a);
+    EXPECT_EQ(&a.GetTransform().GetRuntime(), &rt);
+}
