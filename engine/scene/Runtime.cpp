@@ -240,6 +240,20 @@ void Runtime::SetSceneRecursive(GameObject& object, Detail::SceneData* scene) {
 
 // ---- Objects ----
 
+GameObject& Runtime::CreateObject(std::string name, Scene scene) {
+    Detail::SceneData* data = FindSceneData(scene.Handle());
+    if (data == nullptr) {
+        Core::Log::Error("CreateObject: the scene is not loaded; created in the active scene", name);
+        return CreateObject(std::move(name));
+    }
+    GameObject& object = CreateObject(std::move(name));
+    if (object._scene != data) {
+        RemoveRoot(object);
+        AddRoot(*data, object);
+    }
+    return object;
+}
+
 GameObject& Runtime::CreateObject(std::string name, Transform* parent) {
     auto* object = new GameObject(*this, std::move(name));
     object->_instanceId = NextInstanceId();
@@ -807,8 +821,18 @@ GameObject* Runtime::Find(std::string_view name) const {
     return found;
 }
 
-void Runtime::ForEachObject(const std::function<void(GameObject&)>& visit) const {
-    VisitAll(true, visit);
+void Runtime::ForEachObject(const std::function<void(GameObject&)>& visit) {
+    // Visit a snapshot so that visit may create, destroy or re-parent objects; the scope keeps
+    // destroyed ones in memory until the walk is over.
+    std::vector<GameObject*> objects;
+    objects.reserve(_objectCount);
+    VisitAll(true, [&](GameObject& object) { objects.push_back(&object); });
+    CallbackScope scope(*this);
+    for (GameObject* object : objects) {
+        if (!object->_destroying && !object->_destroyPending) {
+            visit(*object);
+        }
+    }
 }
 
 // ---- Invokes ----

@@ -58,6 +58,8 @@ public:
     // ---- Objects ----
     // A new active object in the active scene, or under `parent` (keeping its local pose at zero).
     GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
+    // A new active root object in a loaded scene (document loaders fill scenes that are not active).
+    GameObject& CreateObject(std::string name, Scene scene);
 
     // Clones `original` with its whole hierarchy and every component (through its copy constructor).
     // Described Ref fields (see Reflection.h) that point into the original hierarchy are remapped to
@@ -95,8 +97,9 @@ public:
     GameObject* Find(std::string_view name) const;
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     template <class T> T* FindObjectOfType(bool includeInactive = false) const;
-    // Visits every object (active or not, not pending destruction) in query order.
-    void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+    // Visits every object (active or not, not pending destruction) in query order. visit may
+    // create or destroy objects: objects it creates are not visited, objects it destroys are skipped.
+    void ForEachObject(const std::function<void(GameObject&)>& visit);
 
     // ---- Scenes ----
     // A new empty loaded scene (not made active).

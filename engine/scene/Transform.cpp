@@ -25,17 +25,36 @@ void Transform::MarkDirty() {
     }
 }
 
+namespace {
+
+// a * b for affine matrices (bottom row 0 0 0 1): 36 multiplications instead of 64.
+void MultiplyAffine(const Core::Matrix4& a, const Core::Matrix4& b, Core::Matrix4& out) {
+    const float* x = a.m;
+    const float* y = b.m;
+    float* r = out.m;
+    for (int column = 0; column < 4; ++column) {
+        const float y0 = y[column * 4], y1 = y[column * 4 + 1], y2 = y[column * 4 + 2];
+        const float w = column == 3 ? 1.0f : 0.0f;
+        r[column * 4] = x[0] * y0 + x[4] * y1 + x[8] * y2 + x[12] * w;
+        r[column * 4 + 1] = x[1] * y0 + x[5] * y1 + x[9] * y2 + x[13] * w;
+        r[column * 4 + 2] = x[2] * y0 + x[6] * y1 + x[10] * y2 + x[14] * w;
+        r[column * 4 + 3] = w;
+    }
+}
+
+} // namespace
+
 void Transform::UpdateWorld() const {
     if (!_worldDirty) {
         return;
     }
-    const Matrix4 local = Matrix4::TRS(_localPosition, _localRotation, _localScale);
     if (_parent != nullptr) {
         _parent->UpdateWorld();
-        _localToWorld = _parent->_localToWorld * local;
-        _worldRotation = (_parent->_worldRotation * _localRotation).Normalized();
+        MultiplyAffine(_parent->_localToWorld, Matrix4::TRS(_localPosition, _localRotation, _localScale),
+                       _localToWorld);
+        _worldRotation = _parent->_worldRotation * _localRotation;
     } else {
-        _localToWorld = local;
+        _localToWorld = Matrix4::TRS(_localPosition, _localRotation, _localScale);
         _worldRotation = _localRotation;
     }
     _worldDirty = false;

@@ -121,6 +121,20 @@ TEST(SceneScenes, QueriesAcrossScenesAndHierarchies) {
     int visited = 0;
     rt.ForEachObject([&](GameObject&) { ++visited; });
     EXPECT_EQ(visited, 4);
+    // Visiting tolerates changes: destroyed objects are skipped, new ones are not visited.
+    std::vector<std::string> names;
+    rt.ForEachObject([&](GameObject& object) {
+        names.push_back(object.Name());
+        if (&object == &a) {
+            rt.DestroyImmediate(b); // takes c with it
+        }
+        rt.CreateObject("new");
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "d"}));
+
+    GameObject& placed = rt.CreateObject("placed", rt.LoadedScenes().front());
+    EXPECT_EQ(placed.GetScene(), rt.LoadedScenes().front());
+    EXPECT_NE(rt.ActiveScene(), rt.LoadedScenes().front());
 }
 
 TEST(SceneObjects, NamesLayersTagsAndIds) {
