@@ -29,18 +29,42 @@ void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
 }
 } // namespace
 
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void* operator new(std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new(std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    return CountedAlignedAlloc(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return CountedAlignedAlloc(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 using namespace Engine::Ecs;
 
@@ -113,8 +137,13 @@ BENCHMARK(COMPARE_ecs_filter_iterate_base)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // Context for the pair above. The base loop is auto-vectorised (four items per SSE step), which no
 // per-entity loop can be; the same loop kept scalar shows what the indirection itself costs.
-__attribute__((optimize("no-tree-vectorize"))) void ScalarStep(std::vector<Position>& positions,
-                                                              const std::vector<Velocity>& velocities) {
+#if defined(__GNUC__) && !defined(__clang__)
+#define QUORVEL_NO_VECTORIZE __attribute__((optimize("no-tree-vectorize")))
+#else
+#define QUORVEL_NO_VECTORIZE
+#endif
+QUORVEL_NO_VECTORIZE void ScalarStep(std::vector<Position>& positions,
+                                     const std::vector<Velocity>& velocities) {
     for (std::size_t i = 0; i < positions.size(); ++i) {
         Position& p = positions[i];
         const Velocity& v = velocities[i];
@@ -212,7 +241,8 @@ void BM_ecs_one_frame_clear(benchmark::State& state) {
     const int carriers = n / stride;
     double totalNs = 0.0;
     for (auto _ : state) {
-        for (int i = 0; i < n; i += stride) entities[static_cast<std::size_t>(i)].Get<HitSignal>().Damage = i;
+        for (int i = 0; i < n; i += stride)
+            entities[static_cast<std::size_t>(i)].Get<HitSignal>().Damage = i;
         const auto start = std::chrono::steady_clock::now();
         systems.Run();
         const auto stop = std::chrono::steady_clock::now();
@@ -315,12 +345,15 @@ void BM_ecs_steady_group_run(benchmark::State& state) {
     endFrame->OneFrame<SpawnedSignal>().OneFrame<HitSignal>();
     systems.Add(std::move(endFrame));
     systems.Init();
-    for (int frame = 0; frame < 1000; ++frame) systems.Run(); // reach the steady peak
+    for (int frame = 0; frame < 1000; ++frame)
+        systems.Run(); // reach the steady peak
     const long before = g_allocations.load();
-    for (auto _ : state) systems.Run();
+    for (auto _ : state)
+        systems.Run();
     const long allocations = g_allocations.load() - before;
     state.counters["allocs_per_run"] =
-        static_cast<double>(allocations) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        static_cast<double>(allocations) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["alive"] = world.AliveCount();
     state.SetItemsProcessed(state.iterations());
     systems.Destroy();

@@ -12,8 +12,8 @@ namespace Engine::Ecs::Detail {
 } // namespace Engine::Ecs::Detail
 
 #ifndef NDEBUG
-#define QUORVEL_ECS_ASSERT(condition, message)                                                                  \
-    ((condition) ? static_cast<void>(0)                                                                         \
+#define QUORVEL_ECS_ASSERT(condition, message)                                                               \
+    ((condition) ? static_cast<void>(0)                                                                      \
                  : ::Engine::Ecs::Detail::AssertFailed(#condition, (message), __FILE__, __LINE__))
 #else
 #define QUORVEL_ECS_ASSERT(condition, message) static_cast<void>(sizeof(!(condition))) // unevaluated

@@ -1,22 +1,26 @@
 #include "engine/ecs/EcsSystems.h"
 
 #include <algorithm>
-#include <ranges>
 
 namespace Engine::Ecs {
 
-std::string IEcsSystem::SystemName() const { return DemangledName(typeid(*this)); }
+std::string IEcsSystem::SystemName() const {
+    return DemangledName(typeid(*this));
+}
 
 EcsSystems::EcsSystems(World& world, std::string name) : _world(&world), _name(std::move(name)) {}
 
-std::string EcsSystems::SystemName() const { return _name.empty() ? std::string("EcsSystems") : _name; }
+std::string EcsSystems::SystemName() const {
+    return _name.empty() ? std::string("EcsSystems") : _name;
+}
 
 EcsSystems& EcsSystems::Add(std::unique_ptr<IEcsSystem> system) {
     QUORVEL_ECS_ASSERT(system != nullptr, "EcsSystems::Add of a null system");
     QUORVEL_ECS_ASSERT(!_injected, "EcsSystems::Add after Init of group '" + _name + "'");
     if (system == nullptr) return *this;
     if (const auto* group = dynamic_cast<const EcsSystems*>(system.get())) {
-        QUORVEL_ECS_ASSERT(group->_world == _world, "nested group '" + group->_name + "' is on another world");
+        QUORVEL_ECS_ASSERT(group->_world == _world,
+                           "nested group '" + group->_name + "' is on another world");
         QUORVEL_ECS_ASSERT(group != this, "a group cannot contain itself");
     }
     _members.push_back(std::move(system));
@@ -66,18 +70,20 @@ void EcsSystems::Init() {
 }
 
 void EcsSystems::Run() {
-    QUORVEL_ECS_ASSERT(_initialized && !_destroyed, "EcsSystems::Run outside Init..Destroy of group '" + _name + "'");
-    for (IEcsRunSystem* system : _runSystems) system->Run();
+    QUORVEL_ECS_ASSERT(_initialized && !_destroyed,
+                       "EcsSystems::Run outside Init..Destroy of group '" + _name + "'");
+    for (IEcsRunSystem* system : _runSystems)
+        system->Run();
 }
 
 void EcsSystems::Destroy() {
     if (!_initialized || _destroyed) return;
     _destroyed = true;
     _runSystems.clear();
-    for (const auto& member : std::views::reverse(_members))
-        if (auto* system = dynamic_cast<IEcsDestroySystem*>(member.get())) system->Destroy();
-    for (const auto& member : std::views::reverse(_members))
-        if (auto* system = dynamic_cast<IEcsPostDestroySystem*>(member.get())) system->PostDestroy();
+    for (auto member = _members.rbegin(); member != _members.rend(); ++member)
+        if (auto* system = dynamic_cast<IEcsDestroySystem*>(member->get())) system->Destroy();
+    for (auto member = _members.rbegin(); member != _members.rend(); ++member)
+        if (auto* system = dynamic_cast<IEcsPostDestroySystem*>(member->get())) system->PostDestroy();
 }
 
 } // namespace Engine::Ecs

@@ -71,7 +71,8 @@ private:
 
 template <> struct std::hash<Engine::Ecs::Entity> {
     std::size_t operator()(const Engine::Ecs::Entity& e) const noexcept {
-        const auto key = (static_cast<std::uint64_t>(e.Generation()) << 32) | static_cast<std::uint32_t>(e.Id());
+        const auto key =
+            (static_cast<std::uint64_t>(e.Generation()) << 32) | static_cast<std::uint32_t>(e.Id());
         return std::hash<std::uint64_t>{}(key) ^ std::hash<const void*>{}(e.GetWorld());
     }
 };

@@ -12,7 +12,8 @@ FilterBase::FilterBase(World& world, std::vector<PoolBase*> include, std::vector
 std::string FilterBase::Describe() const {
     auto list = [](const std::vector<PoolBase*>& pools) {
         std::string text;
-        for (const PoolBase* pool : pools) text += (text.empty() ? "" : ", ") + pool->TypeName();
+        for (const PoolBase* pool : pools)
+            text += (text.empty() ? "" : ", ") + pool->TypeName();
         return text;
     };
     std::string text = "Inc<" + list(_include) + ">";
@@ -35,7 +36,8 @@ bool FilterBase::Matches(std::int32_t id) const {
     const std::size_t words = _world->_maskWords;
     const std::uint64_t* carried = _world->_masks.data() + static_cast<std::size_t>(id) * words;
     for (std::size_t w = 0; w < words; ++w)
-        if ((carried[w] & _includeMask[w]) != _includeMask[w] || (carried[w] & _excludeMask[w]) != 0) return false;
+        if ((carried[w] & _includeMask[w]) != _includeMask[w] || (carried[w] & _excludeMask[w]) != 0)
+            return false;
     return true;
 }
 
@@ -44,7 +46,8 @@ bool FilterBase::MatchesIgnoring(std::int32_t id, const PoolBase* ignored) const
     const std::uint64_t* carried = _world->_masks.data() + static_cast<std::size_t>(id) * words;
     const auto ignoredWord = static_cast<std::size_t>(ignored->_index >> 6);
     for (std::size_t w = 0; w < words; ++w) {
-        const std::uint64_t keep = w == ignoredWord ? ~(std::uint64_t{1} << (ignored->_index & 63)) : ~std::uint64_t{0};
+        const std::uint64_t keep =
+            w == ignoredWord ? ~(std::uint64_t{1} << (ignored->_index & 63)) : ~std::uint64_t{0};
         const std::uint64_t include = _includeMask[w] & keep;
         if ((carried[w] & include) != include || (carried[w] & _excludeMask[w] & keep) != 0) return false;
     }
@@ -99,7 +102,8 @@ void FilterBase::Append(std::int32_t id, std::uint32_t generation) {
     const auto index = static_cast<std::size_t>(id);
     if (index >= _rowOf.size()) _rowOf.resize(std::max(index + 1, _rowOf.size() * 2), 0);
     _members.push_back({id, generation});
-    for (PoolBase* pool : _include) _pointers.push_back(pool->RecordAddress(id));
+    for (PoolBase* pool : _include)
+        _pointers.push_back(pool->RecordAddress(id));
     _rowOf[index] = static_cast<std::int32_t>(_members.size());
 }
 
@@ -167,7 +171,8 @@ void FilterBase::Populate() {
     for (std::int32_t id : smallest->Owners())
         if (Matches(id)) ids.push_back(id);
     std::sort(ids.begin(), ids.end());
-    for (std::int32_t id : ids) Append(id, _world->_entities[static_cast<std::size_t>(id)].Generation);
+    for (std::int32_t id : ids)
+        Append(id, _world->_entities[static_cast<std::size_t>(id)].Generation);
 }
 
 } // namespace Engine::Ecs

@@ -83,7 +83,8 @@ protected:
     FilterBase(World& world, std::vector<PoolBase*> include, std::vector<PoolBase*> exclude);
 
     void EnsureCompact() {
-        if (_holes != 0) [[unlikely]] Compact();
+        if (_holes != 0) [[unlikely]]
+            Compact();
     }
     void* const* Pointers() const { return _pointers.data(); }
 
@@ -126,7 +127,7 @@ private:
     std::vector<std::uint64_t> _excludeMask;
     std::size_t _width; // included types: pointers per row
     std::vector<Member> _members;
-    std::vector<void*> _pointers;    // row-major cached record addresses of the included types
+    std::vector<void*> _pointers;     // row-major cached record addresses of the included types
     std::vector<std::int32_t> _rowOf; // entity id -> row + 1; 0: not a member
     std::vector<Change> _deferred;
     int _lockCount = 0;
@@ -182,8 +183,8 @@ private:
         : FilterBase(world, std::move(include), std::move(exclude)) {}
     // W is World; a template so that the pools are looked up where World is complete.
     template <class W> static std::unique_ptr<FilterBase> Create(W& world) {
-        return std::unique_ptr<FilterBase>(new EcsFilter(world, {&world.template GetPool<I>()...},
-                                                         {&world.template GetPool<E>()...}));
+        return std::unique_ptr<FilterBase>(
+            new EcsFilter(world, {&world.template GetPool<I>()...}, {&world.template GetPool<E>()...}));
     }
 };
 

@@ -28,7 +28,9 @@ concept ComponentType = std::is_class_v<T> && !std::is_const_v<T> && !std::is_vo
 // of its records is released (Del, entity destroyed, world destroyed, one-frame removal), after the
 // record has left its entity and before it is reset to T{} for reuse.
 template <class T>
-concept AutoResettable = requires(T& record) { T::AutoReset(record); };
+concept AutoResettable = requires(T& record) {
+    T::AutoReset(record);
+};
 
 namespace Detail {
 int NewComponentTypeIndex();
@@ -93,7 +95,8 @@ protected:
     World* _world;
     int _index;
     std::string _typeName;
-    std::vector<std::int32_t> _sparse; // entity id -> slot + 1 (records) or owner position + 1 (tags); 0: none
+    std::vector<std::int32_t>
+        _sparse; // entity id -> slot + 1 (records) or owner position + 1 (tags); 0: none
     std::vector<std::int32_t> _owners; // dense list of owner ids: one-frame removal costs per carrier
     std::vector<FilterBase*> _includedBy;
     std::vector<FilterBase*> _excludedBy;
@@ -116,7 +119,8 @@ public:
     // Unlike Entity::Get this never adds.
     T& Get(std::int32_t id) {
         QUORVEL_ECS_ASSERT(Has(id), "Pool::Get on an entity that lacks the component");
-        if (!Has(id)) [[unlikely]] return _scratchRecord;
+        if (!Has(id)) [[unlikely]]
+            return _scratchRecord;
         return Ref(id);
     }
 
@@ -132,7 +136,9 @@ private:
         _scratch = &_scratchRecord;
     }
 
-    T& Record(std::int32_t slot) { return _pages[static_cast<std::size_t>(slot >> PageShift)][slot & PageMask]; }
+    T& Record(std::int32_t slot) {
+        return _pages[static_cast<std::size_t>(slot >> PageShift)][slot & PageMask];
+    }
 
     // id must carry T.
     T& Ref(std::int32_t id) {

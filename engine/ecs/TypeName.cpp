@@ -19,8 +19,8 @@ std::string DemangledName(const char* mangled) {
 namespace Detail {
 
 void AssertFailed(const char* condition, std::string_view message, const char* file, int line) {
-    std::fprintf(stderr, "ECS: %.*s (failed: %s) at %s:%d\n", static_cast<int>(message.size()), message.data(),
-                 condition, file, line);
+    std::fprintf(stderr, "ECS: %.*s (failed: %s) at %s:%d\n", static_cast<int>(message.size()),
+                 message.data(), condition, file, line);
     std::fflush(stderr);
     std::abort();
 }

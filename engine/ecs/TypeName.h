@@ -9,8 +9,12 @@ namespace Engine::Ecs {
 // Demangles a name as given by std::type_info::name(); returns it unchanged if it cannot.
 std::string DemangledName(const char* mangled);
 
-inline std::string DemangledName(const std::type_info& info) { return DemangledName(info.name()); }
+inline std::string DemangledName(const std::type_info& info) {
+    return DemangledName(info.name());
+}
 
-template <class T> std::string TypeName() { return DemangledName(typeid(T)); }
+template <class T> std::string TypeName() {
+    return DemangledName(typeid(T));
+}
 
 } // namespace Engine::Ecs

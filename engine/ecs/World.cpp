@@ -24,7 +24,8 @@ World::~World() {
 
 Entity World::NewEntity() {
     QUORVEL_ECS_ASSERT(!_destroyed, "NewEntity on a destroyed world");
-    if (_destroyed) [[unlikely]] return Entity{};
+    if (_destroyed) [[unlikely]]
+        return Entity{};
     std::int32_t id;
     if (!_freeIds.empty()) {
         id = _freeIds.back();
@@ -52,7 +53,8 @@ void World::Destroy() {
     QUORVEL_ECS_ASSERT(!_destroyed, "World::Destroy called twice");
     if (_destroyed) return;
     for (const auto& filter : _filterList)
-        QUORVEL_ECS_ASSERT(!filter->IsIterating(), "World::Destroy inside an iteration of " + filter->Describe());
+        QUORVEL_ECS_ASSERT(!filter->IsIterating(),
+                           "World::Destroy inside an iteration of " + filter->Describe());
     // Release hooks may create entities; the loop reads the size afresh and destroys those too.
     for (std::size_t index = 0; index < _entities.size(); ++index) {
         if (!_entities[index].Alive) continue;
@@ -137,7 +139,8 @@ void World::GrowMasks(std::size_t words) {
     masks.reserve(_entities.capacity() * words);
     _masks = std::move(masks);
     _maskWords = words;
-    for (const auto& filter : _filterList) filter->BuildMasks(words);
+    for (const auto& filter : _filterList)
+        filter->BuildMasks(words);
 }
 
 FilterBase* World::FindFilter(std::type_index key) const {
@@ -148,8 +151,10 @@ FilterBase* World::FindFilter(std::type_index key) const {
 FilterBase& World::RegisterFilter(std::type_index key, std::unique_ptr<FilterBase> filter) {
     FilterBase& ref = *filter;
     ref.BuildMasks(_maskWords);
-    for (PoolBase* pool : ref._include) pool->_includedBy.push_back(&ref);
-    for (PoolBase* pool : ref._exclude) pool->_excludedBy.push_back(&ref);
+    for (PoolBase* pool : ref._include)
+        pool->_includedBy.push_back(&ref);
+    for (PoolBase* pool : ref._exclude)
+        pool->_excludedBy.push_back(&ref);
     ref.Populate();
     _filters.emplace(key, &ref);
     _filterList.push_back(std::move(filter));
@@ -183,6 +188,8 @@ std::vector<std::string> Entity::ComponentNames() const {
     return _world == nullptr ? std::vector<std::string>{} : _world->ComponentNames(*this);
 }
 
-std::string Entity::Describe() const { return _world == nullptr ? std::string("Entity null") : _world->Describe(*this); }
+std::string Entity::Describe() const {
+    return _world == nullptr ? std::string("Entity null") : _world->Describe(*this);
+}
 
 } // namespace Engine::Ecs

@@ -77,7 +77,8 @@ private:
 
     bool IsAliveRaw(std::int32_t id, std::uint32_t generation) const {
         const auto index = static_cast<std::size_t>(id);
-        return index < _entities.size() && _entities[index].Generation == generation && _entities[index].Alive;
+        return index < _entities.size() && _entities[index].Generation == generation &&
+               _entities[index].Alive;
     }
     template <class T> Pool<T>* FindPool() const {
         const auto type = static_cast<std::size_t>(ComponentTypeIndex<T>());
@@ -130,7 +131,8 @@ private:
 // ---- template members ----------------------------------------------------------------------------
 
 template <class T> Pool<T>& World::GetPool() {
-    if (Pool<T>* pool = FindPool<T>()) [[likely]] return *pool;
+    if (Pool<T>* pool = FindPool<T>()) [[likely]]
+        return *pool;
     auto owned = std::unique_ptr<Pool<T>>(new Pool<T>(*this, static_cast<int>(_pools.size()), TypeName<T>()));
     Pool<T>& pool = *owned;
     RegisterPool(std::move(owned), ComponentTypeIndex<T>());
@@ -191,7 +193,9 @@ template <class T> void World::DelComponent(std::int32_t id, std::uint32_t gener
 
 // ---- Entity and FilterBase inline members ---------------------------------------------------------
 
-inline bool Entity::IsAlive() const { return _world != nullptr && _world->IsAliveRaw(_id, _generation); }
+inline bool Entity::IsAlive() const {
+    return _world != nullptr && _world->IsAliveRaw(_id, _generation);
+}
 
 namespace Detail {
 // What Get on a null handle returns in release builds: there is no world whose scratch record to use.
@@ -203,7 +207,8 @@ template <class T> T& NullScratch() {
 
 template <class T> T& Entity::Get() const {
     QUORVEL_ECS_ASSERT(_world != nullptr, "Entity::Get<" + TypeName<T>() + "> on a null entity");
-    if (_world == nullptr) [[unlikely]] return Detail::NullScratch<T>();
+    if (_world == nullptr) [[unlikely]]
+        return Detail::NullScratch<T>();
     return _world->GetComponent<T>(_id, _generation);
 }
 
@@ -225,7 +230,8 @@ inline void Entity::Destroy() const {
 inline Entity FilterBase::GetEntity(int index) {
     EnsureCompact();
     QUORVEL_ECS_ASSERT(static_cast<std::size_t>(index) < _members.size(), "filter index out of range");
-    if (static_cast<std::size_t>(index) >= _members.size()) [[unlikely]] return Entity{};
+    if (static_cast<std::size_t>(index) >= _members.size()) [[unlikely]]
+        return Entity{};
     const Member& m = _members[static_cast<std::size_t>(index)];
     return Entity(m.Id, m.Generation, _world);
 }

@@ -95,7 +95,8 @@ TEST(WorldDestroy, ReleasesEveryRemainingEntityAndComponent) {
     EXPECT_EQ(world->AliveCount(), 0);
     EXPECT_TRUE(world->IsDestroyed());
     EXPECT_FALSE(empty.IsAlive()) << "entities without components go too";
-    for (Entity e : entities) EXPECT_FALSE(e.IsAlive());
+    for (Entity e : entities)
+        EXPECT_FALSE(e.IsAlive());
     world.reset(); // the destructor does not destroy twice
     EXPECT_EQ(View::Released.size(), 5u);
 }

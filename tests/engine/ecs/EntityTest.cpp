@@ -201,12 +201,15 @@ TEST(Entity, TagsShareOneInstance) {
 TEST(Entity, PoolListsItsOwners) {
     World world;
     std::vector<Entity> entities;
-    for (int i = 0; i < 5; ++i) entities.push_back(world.NewEntity());
-    for (int i : {0, 2, 4}) entities[static_cast<std::size_t>(i)].Get<Health>().Value = i * 10;
+    for (int i = 0; i < 5; ++i)
+        entities.push_back(world.NewEntity());
+    for (int i : {0, 2, 4})
+        entities[static_cast<std::size_t>(i)].Get<Health>().Value = i * 10;
     entities[2].Del<Health>();
     Pool<Health>& pool = world.GetPool<Health>();
     std::vector<int> values;
-    for (std::int32_t id : pool.Owners()) values.push_back(pool.Get(id).Value);
+    for (std::int32_t id : pool.Owners())
+        values.push_back(pool.Get(id).Value);
     std::sort(values.begin(), values.end());
     EXPECT_THAT(values, ElementsAre(0, 40));
     EXPECT_TRUE(pool.Has(entities[0].Id()));
@@ -221,8 +224,9 @@ TEST(Entity, DebugNames) {
     e.Get<Health>();
     e.Get<PlayerTag>();
     e.Get<Position>();
-    EXPECT_THAT(e.ComponentNames(), ElementsAre("(anonymous namespace)::Health", "(anonymous namespace)::PlayerTag",
-                                                "(anonymous namespace)::Position"));
+    EXPECT_THAT(e.ComponentNames(),
+                ElementsAre("(anonymous namespace)::Health", "(anonymous namespace)::PlayerTag",
+                            "(anonymous namespace)::Position"));
     EXPECT_EQ(world.GetPool<Health>().TypeName(), "(anonymous namespace)::Health");
     const std::string id = std::to_string(e.Id()) + ":" + std::to_string(e.Generation());
     EXPECT_EQ(e.Describe(), "Entity " + id +
@@ -236,19 +240,32 @@ TEST(Entity, DebugNames) {
 
 TEST(Entity, ManyPoolsKeepTheirMembership) {
     // More than 64 component types: the per-entity bit mask grows a second word.
+    using Late = std::integral_constant<int, 69>; // its pool lands in the second mask word
     World world;
     Entity e = world.NewEntity();
     e.Get<Health>();
+    auto& early = world.GetFilter<Inc<Health>, Exc<PlayerTag>>();
     [&]<int... N>(std::integer_sequence<int, N...>) {
         (world.GetPool<std::integral_constant<int, N>>(), ...);
         (world.NewEntity().Get<std::integral_constant<int, N>>(), ...);
-    }(std::make_integer_sequence<int, 70>{});
+    }
+    (std::make_integer_sequence<int, 70>{});
+    auto& late = world.GetFilter<Inc<Health, Late>>();
+    EXPECT_EQ(early.Count(), 1);
+    EXPECT_EQ(late.Count(), 0);
+    e.Get<Late>();
     e.Get<Position>();
+    EXPECT_EQ(late.Count(), 1);
+    e.Get<PlayerTag>();
+    EXPECT_EQ(early.Count(), 0);
     EXPECT_GT(world.PoolCount(), 64);
-    EXPECT_THAT(e.ComponentNames(), ElementsAre("(anonymous namespace)::Health", "(anonymous namespace)::Position"));
+    EXPECT_THAT(e.ComponentNames(),
+                ElementsAre("(anonymous namespace)::Health", "(anonymous namespace)::PlayerTag",
+                            "std::integral_constant<int, 69>", "(anonymous namespace)::Position"));
     e.Destroy();
     EXPECT_EQ(world.GetPool<Position>().Count(), 0);
     EXPECT_EQ(world.GetPool<Health>().Count(), 0);
+    EXPECT_EQ(late.Count(), 0);
     EXPECT_EQ(world.AliveCount(), 70);
 }
 

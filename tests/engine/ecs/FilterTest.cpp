@@ -42,7 +42,8 @@ struct MoverWorld {
     // The filter's members, as their Position.X, in index order.
     std::vector<int> Members() {
         std::vector<int> xs;
-        for (int i : Filter) xs.push_back(static_cast<int>(Filter.Get<Position>(i).X));
+        for (int i : Filter)
+            xs.push_back(static_cast<int>(Filter.Get<Position>(i).X));
         return xs;
     }
 };
@@ -94,7 +95,8 @@ TEST(Filter, RemovalsKeepTheOthersInJoinOrder) {
         // Index access outside a loop sees the same order.
         ASSERT_EQ(w.Filter.Count(), static_cast<int>(expected.size()));
         for (int i = 0; i < w.Filter.Count(); ++i)
-            EXPECT_EQ(w.Filter.GetEntity(i), w.Entities[static_cast<std::size_t>(expected[static_cast<std::size_t>(i)])]);
+            EXPECT_EQ(w.Filter.GetEntity(i),
+                      w.Entities[static_cast<std::size_t>(expected[static_cast<std::size_t>(i)])]);
     }
 }
 
@@ -113,7 +115,8 @@ TEST(Filter, MembershipChangesWaitForTheOutermostIterationToEnd) {
             seen.emplace_back(i, j);
             if (i == 0 && j == 0) w.Entities[2].Del<Velocity>();
         }
-        EXPECT_EQ(w.Filter.Count(), 3) << "the inner loop's end must not apply changes while the outer is open";
+        EXPECT_EQ(w.Filter.Count(), 3)
+            << "the inner loop's end must not apply changes while the outer is open";
         EXPECT_TRUE(w.Filter.IsIterating());
     }
     EXPECT_EQ(seen.size(), 9u);
@@ -130,7 +133,7 @@ TEST(Filter, ChangesApplyWhenALoopIsLeftByBreakOrException) {
     EXPECT_THAT(w.Members(), ElementsAre(1, 2));
     try {
         for (int i : w.Filter) {
-            w.Entities[static_cast<std::size_t>(i + 1)].Destroy();
+            w.Entities[static_cast<std::size_t>(i) + 1].Destroy();
             throw 1;
         }
     } catch (int) {
@@ -203,7 +206,8 @@ TEST(Filter, JoinAndLeaveInsideOneLoopCancel) {
 
 TEST(Filter, ManyRemovalsOutsideALoopAndFreshMembers) {
     MoverWorld w(1000);
-    for (int i = 0; i < 1000; i += 2) w.Entities[static_cast<std::size_t>(i)].Destroy();
+    for (int i = 0; i < 1000; i += 2)
+        w.Entities[static_cast<std::size_t>(i)].Destroy();
     EXPECT_EQ(w.Filter.Count(), 500);
     for (int i = 0; i < 600; ++i) {
         Entity e = w.TheWorld.NewEntity();
@@ -211,8 +215,10 @@ TEST(Filter, ManyRemovalsOutsideALoopAndFreshMembers) {
         e.Get<Velocity>();
     }
     std::vector<int> expected;
-    for (int i = 1; i < 1000; i += 2) expected.push_back(i);
-    for (int i = 0; i < 600; ++i) expected.push_back(1000 + i);
+    for (int i = 1; i < 1000; i += 2)
+        expected.push_back(i);
+    for (int i = 0; i < 600; ++i)
+        expected.push_back(1000 + i);
     EXPECT_THAT(w.Members(), ElementsAreArray(expected));
 }
 

@@ -99,7 +99,8 @@ public:
     explicit Watcher(std::vector<int>& seen) : _seen(&seen) {}
     void Declare(EcsInjector& in) override { in.Filter(_signals); }
     void Run() override {
-        for (int i : *_signals) _seen->push_back(_signals->Get<Signal>(i).Value);
+        for (int i : *_signals)
+            _seen->push_back(_signals->Get<Signal>(i).Value);
         _seen->push_back(0); // end of this watcher's run
     }
 
