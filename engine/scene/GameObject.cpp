@@ -29,9 +29,7 @@ void GameObject::SetActive(bool active) {
     if (_destroying) {
         return;
     }
-    const Transform* parent = _transform._parent;
-    const bool inHierarchy =
-        active && !_constructing && (parent == nullptr || parent->GetGameObject()._activeInHierarchy);
+    const bool inHierarchy = active && !_constructing && Runtime::ParentActive(*this);
     if (inHierarchy != _activeInHierarchy) {
         _runtime->HierarchyActivityChanged(*this);
     }

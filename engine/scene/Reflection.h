@@ -228,34 +228,32 @@ concept DescribedEnum = std::is_enum_v<E> && requires(EnumDesc<E>& d) {
 // ---- Built-in kinds --------------------------------------------------------------------------
 
 namespace Detail {
-template <class V> void MakeSimple(ValueType& t, ValueKind kind, const char* name) {
+inline void MakeSimple(ValueType& t, ValueKind kind, const char* name) {
     t.Kind = kind;
     t.Name = name;
 }
 } // namespace Detail
 
 template <> struct ValueTraits<bool> {
-    static void Make(ValueType& t) { Detail::MakeSimple<bool>(t, ValueKind::Bool, "bool"); }
+    static void Make(ValueType& t) { Detail::MakeSimple(t, ValueKind::Bool, "bool"); }
 };
 template <> struct ValueTraits<int> {
-    static void Make(ValueType& t) { Detail::MakeSimple<int>(t, ValueKind::Int, "int"); }
+    static void Make(ValueType& t) { Detail::MakeSimple(t, ValueKind::Int, "int"); }
 };
 template <> struct ValueTraits<float> {
-    static void Make(ValueType& t) { Detail::MakeSimple<float>(t, ValueKind::Float, "float"); }
+    static void Make(ValueType& t) { Detail::MakeSimple(t, ValueKind::Float, "float"); }
 };
 template <> struct ValueTraits<std::string> {
-    static void Make(ValueType& t) { Detail::MakeSimple<std::string>(t, ValueKind::String, "string"); }
+    static void Make(ValueType& t) { Detail::MakeSimple(t, ValueKind::String, "string"); }
 };
 template <> struct ValueTraits<Core::Vector2> {
-    static void Make(ValueType& t) { Detail::MakeSimple<Core::Vector2>(t, ValueKind::Vector2, "Vector2"); }
+    static void Make(ValueType& t) { Detail::MakeSimple(t, ValueKind::Vector2, "Vector2"); }
 };
 template <> struct ValueTraits<Core::Vector3> {
-    static void Make(ValueType& t) { Detail::MakeSimple<Core::Vector3>(t, ValueKind::Vector3, "Vector3"); }
+    static void Make(ValueType& t) { Detail::MakeSimple(t, ValueKind::Vector3, "Vector3"); }
 };
 template <> struct ValueTraits<Core::Quaternion> {
-    static void Make(ValueType& t) {
-        Detail::MakeSimple<Core::Quaternion>(t, ValueKind::Quaternion, "Quaternion");
-    }
+    static void Make(ValueType& t) { Detail::MakeSimple(t, ValueKind::Quaternion, "Quaternion"); }
 };
 
 template <class E> struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {

@@ -39,6 +39,8 @@ Runtime::CallbackScope::~CallbackScope() {
 // ---- Construction ----
 
 Runtime::Runtime() {
+    _templates.Name = "Templates";
+    _templates.Dormant = true;
     auto main = std::make_unique<Detail::SceneData>();
     main->Handle = ++_lastSceneHandle;
     main->Name = "Main";
@@ -47,7 +49,6 @@ Runtime::Runtime() {
 }
 
 Runtime::~Runtime() {
-    _tearingDown = true;
     {
         CallbackScope scope(*this);
         // OnDestroy may create objects; keep going until every scene is empty (bounded, to be safe).
@@ -65,6 +66,7 @@ Runtime::~Runtime() {
             if (_persistent) {
                 destroyRoots(*_persistent);
             }
+            destroyRoots(_templates);
             if (!any) {
                 break;
             }
@@ -192,6 +194,7 @@ void Runtime::DontDestroyOnLoad(GameObject& object) {
     }
     RemoveRoot(root);
     AddRoot(persistent, root);
+    RefreshActivity(root);
 }
 
 Scene Runtime::PersistentScene() {
@@ -207,8 +210,32 @@ bool Runtime::MoveToScene(GameObject& root, Scene scene) {
     if (root._scene != data) {
         RemoveRoot(root);
         AddRoot(*data, root);
+        RefreshActivity(root);
     }
     return true;
+}
+
+bool Runtime::ParentActive(const GameObject& object) {
+    const Transform* parent = object._transform._parent;
+    if (parent != nullptr) {
+        return parent->GetGameObject()._activeInHierarchy;
+    }
+    return object._scene == nullptr || !object._scene->Dormant;
+}
+
+void Runtime::RefreshActivity(GameObject& object) {
+    const bool active = ParentActive(object) && object._activeSelf && !object._constructing;
+    if (active != object._activeInHierarchy) {
+        HierarchyActivityChanged(object);
+    }
+}
+
+GameObject& Runtime::CreateTemplate(std::string name) {
+    GameObject& object = CreateObject(std::move(name));
+    RemoveRoot(object);
+    AddRoot(_templates, object);
+    object._activeInHierarchy = false; // no components yet: nothing to call
+    return object;
 }
 
 void Runtime::AddRoot(Detail::SceneData& scene, GameObject& object) {
@@ -352,8 +379,7 @@ void Runtime::RecomputeActive(GameObject& object, bool parentActive) {
 
 void Runtime::HierarchyActivityChanged(GameObject& root) {
     CallbackScope scope(*this);
-    const Transform* parent = root._transform._parent;
-    RecomputeActive(root, parent == nullptr || parent->GetGameObject()._activeInHierarchy);
+    RecomputeActive(root, ParentActive(root));
     ReconcileTree(root);
 }
 
@@ -497,10 +523,7 @@ void Runtime::Reparent(Transform& child, Transform* parent, bool worldPositionSt
     }
     child.MarkDirty();
 
-    const bool parentActive = parent == nullptr || parent->GetGameObject()._activeInHierarchy;
-    if ((parentActive && object._activeSelf) != object._activeInHierarchy) {
-        HierarchyActivityChanged(object);
-    }
+    RefreshActivity(object);
 }
 
 // ---- Destruction ----
@@ -770,7 +793,7 @@ GameObject& Runtime::FinishInstantiate(GameObject& clone, Transform* parent, con
     for (GameObject* member : tree) {
         member->_constructing = false;
     }
-    RecomputeActive(clone, parent == nullptr || parent->GetGameObject()._activeInHierarchy);
+    RecomputeActive(clone, ParentActive(clone));
     ReconcileTree(clone);
     return clone;
 }
@@ -935,6 +958,10 @@ void Runtime::AfterFrame(std::function<void()> action) {
 }
 
 void Runtime::Tick(double realSeconds) {
+    if (_inFrame) {
+        Core::Log::Error("Runtime::Tick called from inside a frame; ignored");
+        return;
+    }
     CallbackScope scope(*this);
     _inFrame = true;
 

@@ -57,9 +57,18 @@ public:
 
     // ---- Objects ----
     // A new active object in the active scene, or under `parent` (keeping its local pose at zero).
+    // Loaders that must fill every object before any Awake runs: create the root, SetActive(false)
+    // on it first, build and fill below it, then set each object's active flag, the root's last.
     GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
     // A new active root object in a loaded scene (document loaders fill scenes that are not active).
     GameObject& CreateObject(std::string name, Scene scene);
+
+    // A root object outside every scene, for templates (prefabs, pool items): it and its
+    // descendants are never active in hierarchy (no Awake, no updates) whatever their own active
+    // flags, queries, scene lists and unloads never see them, and GetScene() is invalid. Clones made
+    // with Instantiate keep the template's active flags and wake as usual. MoveToScene takes a
+    // template root into a scene.
+    GameObject& CreateTemplate(std::string name);
 
     // Clones `original` with its whole hierarchy and every component (through its copy constructor).
     // Described Ref fields (see Reflection.h) that point into the original hierarchy are remapped to
@@ -121,13 +130,14 @@ public:
     void DontDestroyOnLoad(GameObject& object);
     // The scene of DontDestroyOnLoad objects (created on first use).
     Scene PersistentScene();
-    // Moves a root object (and its hierarchy) to another loaded scene; false (and an error) for a
-    // child object or a scene that is not loaded.
+    // Moves a root object (and its hierarchy) to another loaded scene, waking it if it was a
+    // template; false (and an error) for a child object or a scene that is not loaded.
     bool MoveToScene(GameObject& root, Scene scene);
 
     // ---- Time and the frame ----
     Core::Clock& GetClock() { return _clock; }
     const Core::Clock& GetClock() const { return _clock; }
+    // One frame. Calling it from inside a frame (a callback) logs an error and does nothing.
     void Tick(double realSeconds);
     // True while step 4 runs (FixedUpdate and PhysicsStep).
     bool InFixedStep() const { return _inFixedStep; }
@@ -186,6 +196,10 @@ private:
 
     Detail::SceneData* FindSceneData(int handle) const;
     Detail::SceneData& PersistentSceneData();
+    // Whether the object's parent (or, for a root, its scene) lets it be active in hierarchy.
+    static bool ParentActive(const GameObject& object);
+    // Re-derives activeInHierarchy after a move and runs the callbacks if it changed.
+    void RefreshActivity(GameObject& object);
     std::uint64_t NextInstanceId() { return ++_lastInstanceId; }
 
     // Lifecycle
@@ -238,6 +252,7 @@ private:
 
     std::vector<std::unique_ptr<Detail::SceneData>> _scenes; // loaded, creation order
     std::unique_ptr<Detail::SceneData> _persistent;
+    Detail::SceneData _templates; // Dormant, handle 0
     int _activeScene = 0;
     int _lastSceneHandle = 0;
 
@@ -269,7 +284,6 @@ private:
     int _maxFixedSteps = Core::Clock::DefaultMaxFixedSteps;
     bool _inFrame = false;
     bool _inFixedStep = false;
-    bool _tearingDown = false;
 };
 
 // ---- Templates ---------------------------------------------------------------------------------

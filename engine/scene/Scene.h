@@ -16,6 +16,7 @@ struct SceneData {
     std::string Name;
     std::vector<GameObject*> Roots;
     bool Persistent = false;
+    bool Dormant = false; // template storage: nothing in it is ever active in hierarchy
 };
 } // namespace Detail
 

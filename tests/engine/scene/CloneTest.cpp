@@ -155,3 +155,33 @@ TEST(SceneClone, CloneOrderIsDeterministic) {
     EXPECT_EQ(first, run());
     EXPECT_GT(first.size(), 50u);
 }
+
+TEST(SceneClone, TemplatesStayDormantOutsideScenes) {
+    SceneTest::Journal journal;
+    Runtime rt;
+    GameObject& prefab = rt.CreateTemplate("coin");
+    prefab.AddComponent<SceneTest::Recorder>(journal, false);
+    GameObject& part = rt.CreateObject("shine", &prefab.GetTransform());
+    part.AddComponent<SceneTest::Recorder>(journal, false);
+    prefab.SetActive(true); // its own flag says active, yet storage keeps it asleep
+    rt.Tick(0.02);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(prefab.ActiveInHierarchy());
+    EXPECT_FALSE(prefab.GetScene().IsValid());
+    EXPECT_EQ(rt.Find("coin"), nullptr);
+    EXPECT_TRUE(rt.FindObjectsOfType<SceneTest::Recorder>(true).empty());
+    EXPECT_EQ(rt.ActiveScene().RootCount(), 0u);
+
+    GameObject& coin = rt.Instantiate(prefab);
+    EXPECT_EQ(journal, (SceneTest::Journal{"coin:Awake", "coin:OnEnable", "shine:Awake", "shine:OnEnable"}));
+    EXPECT_TRUE(coin.ActiveInHierarchy());
+    EXPECT_EQ(coin.GetScene(), rt.ActiveScene());
+
+    journal.clear();
+    ASSERT_TRUE(rt.MoveToScene(prefab, rt.ActiveScene()));
+    EXPECT_EQ(journal, (SceneTest::Journal{"coin:Awake", "coin:OnEnable", "shine:Awake", "shine:OnEnable"}));
+    journal.clear();
+    GameObject& again = rt.CreateTemplate("again");
+    again.AddComponent<SceneTest::Recorder>(journal, false);
+    EXPECT_TRUE(journal.empty());
+}
