@@ -47,9 +47,9 @@ float HopHeight(float power, int jumps, float s) {
 
 enum class TweenEngine::TweenKind : std::uint8_t { Move, LocalMove, Jump, LocalJump, Scale, RotateShortest, RotateFull };
 
+// What an update touches; the completion callback lives apart (CompletionOf) to keep this small.
 struct TweenEngine::TweenSlot {
     Scene::Ref<Scene::Transform> Target;
-    Callback Completed;
     Vector3 Start;
     Vector3 End;
     Vector3 FromValue;
@@ -74,13 +74,15 @@ struct TweenEngine::TweenSlot {
 
 struct TweenEngine::Step {
     double Start = 0.0;
-    std::uint32_t Tween = None; // None: a callback step
-    Callback Action;
+    std::uint32_t Tween = None;  // None: a callback step
+    std::uint32_t Action = None; // index in the sequence's Actions
     bool Done = false;
 };
 
 struct TweenEngine::SequenceSlot {
-    std::vector<Step> Steps; // by Start, ties in insertion order; kept (with its capacity) across reuse
+    // Both kept with their capacity across reuse. Steps by Start, ties in insertion order.
+    std::vector<Step> Steps;
+    std::vector<Callback> Actions;
     Callback Completed;
     double Position = 0.0; // seconds into the timeline; negative during the delay
     double Duration = 0.0;
@@ -202,9 +204,11 @@ void TweenEngine::GrowTweens(int capacity) {
     const auto wanted = static_cast<std::uint32_t>(capacity);
     while (_tweenPages.size() * PageSize < wanted) {
         _tweenPages.push_back(std::make_unique<TweenSlot[]>(PageSize));
+        _completionPages.push_back(std::make_unique<Callback[]>(PageSize));
     }
     _freeTweens.reserve(wanted);
     _activeTweens.reserve(wanted);
+    _tweenTargets.resize(wanted, nullptr);
     for (std::uint32_t i = wanted; i-- > static_cast<std::uint32_t>(_tweenCapacity);) {
         _freeTweens.push_back(i);
     }
@@ -218,6 +222,7 @@ void TweenEngine::GrowSequences(int capacity) {
         auto page = std::make_unique<SequenceSlot[]>(PageSize);
         for (std::uint32_t i = 0; i < PageSize; ++i) {
             page[i].Steps.reserve(StepsPerSequence);
+            page[i].Actions.reserve(StepsPerSequence / 2);
         }
         _sequencePages.push_back(std::move(page));
     }
@@ -231,6 +236,10 @@ void TweenEngine::GrowSequences(int capacity) {
 
 TweenEngine::TweenSlot& TweenEngine::TweenAt(std::uint32_t index) const {
     return _tweenPages[index / PageSize][index % PageSize];
+}
+
+Callback& TweenEngine::CompletionOf(std::uint32_t index) const {
+    return _completionPages[index / PageSize][index % PageSize];
 }
 
 TweenEngine::SequenceSlot& TweenEngine::SequenceAt(std::uint32_t index) const {
@@ -281,7 +290,8 @@ std::uint32_t TweenEngine::AllocateSequence() {
 void TweenEngine::FreeTween(std::uint32_t index) {
     TweenSlot& slot = TweenAt(index);
     slot.Target.Reset();
-    slot.Completed.Reset();
+    _tweenTargets[index] = nullptr;
+    CompletionOf(index).Reset();
     slot.Position = 0.0;
     slot.Delay = 0.0f;
     slot.Sequence = None;
@@ -294,6 +304,7 @@ void TweenEngine::FreeTween(std::uint32_t index) {
     slot.Generation = NextGeneration(slot.Generation);
     _freeTweens.push_back(index);
     --_tweensInUse;
+    _listsDirty = true;
 }
 
 void TweenEngine::FreeSequence(std::uint32_t index) {
@@ -302,6 +313,7 @@ void TweenEngine::FreeSequence(std::uint32_t index) {
         if (!step.Done && step.Tween != None) FreeTween(step.Tween);
     }
     slot.Steps.clear();
+    slot.Actions.clear();
     slot.Completed.Reset();
     slot.Position = 0.0;
     slot.Duration = 0.0;
@@ -314,9 +326,11 @@ void TweenEngine::FreeSequence(std::uint32_t index) {
     slot.Generation = NextGeneration(slot.Generation);
     _freeSequences.push_back(index);
     --_sequencesInUse;
+    _listsDirty = true;
 }
 
 void TweenEngine::DropStaleEntries() {
+    _listsDirty = false;
     std::erase_if(_activeTweens, [this](Entry entry) {
         const TweenSlot* slot = LiveTween(entry.Index, entry.Generation);
         return slot == nullptr || slot->Sequence != None;
@@ -330,11 +344,12 @@ void TweenEngine::DropStaleEntries() {
 TweenHandle TweenEngine::Create(TweenKind kind, Transform& target, Vector3 end, float duration) {
     duration = CheckedSeconds(duration, "duration");
     // Outside an update the list can be cleaned at once; during one it only grows (the update walks it).
-    if (!_updating && _activeTweens.size() == _activeTweens.capacity()) DropStaleEntries();
+    if (!_updating && _listsDirty && _activeTweens.size() == _activeTweens.capacity()) DropStaleEntries();
     const std::uint32_t index = AllocateTween();
     TweenSlot& slot = TweenAt(index);
     slot.Kind = kind;
     slot.Target.Set(&target);
+    _tweenTargets[index] = &target;
     slot.End = end;
     slot.Duration = duration;
     slot.JumpPower = 0.0f;
@@ -387,7 +402,7 @@ TweenHandle TweenEngine::DoLocalRotate(Transform& target, Vector3 eulerDegrees, 
 }
 
 SequenceHandle TweenEngine::CreateSequence() {
-    if (!_updating && _activeSequences.size() == _activeSequences.capacity()) DropStaleEntries();
+    if (!_updating && _listsDirty && _activeSequences.size() == _activeSequences.capacity()) DropStaleEntries();
     const std::uint32_t index = AllocateSequence();
     const SequenceSlot& slot = SequenceAt(index);
     _activeSequences.push_back({index, slot.Generation});
@@ -432,6 +447,7 @@ void TweenEngine::AddTween(Entry sequence, TweenHandle tween, Placement placemen
     if (placement == Placement::At) place = CheckedSeconds(at, "insert time");
     added->Sequence = sequence.Index;
     added->Position = 0.0;
+    _listsDirty = true; // its standalone entry goes
     Step step;
     step.Start = place + added->Delay;
     step.Tween = tween._index;
@@ -448,7 +464,8 @@ void TweenEngine::AddCallback(Entry sequence, Callback callback, Placement place
     }
     Step step;
     step.Start = placement == Placement::At ? CheckedSeconds(at, "callback time") : slot->Duration;
-    step.Action = std::move(callback);
+    step.Action = static_cast<std::uint32_t>(slot->Actions.size());
+    slot->Actions.push_back(std::move(callback));
     slot->Duration = std::max(slot->Duration, step.Start);
     slot->LastStart = step.Start;
     InsertStep(*slot, std::move(step));
@@ -486,7 +503,7 @@ void TweenEngine::AdvanceTween(Entry entry, double deltaTime) {
     tween->Position += deltaTime;
     const StepResult result = StepTween(*tween, tween->Position);
     if (result == StepResult::Running) return;
-    Callback completed = result == StepResult::Finished ? std::move(tween->Completed) : Callback{};
+    Callback completed = result == StepResult::Finished ? std::move(CompletionOf(entry.Index)) : Callback{};
     FreeTween(entry.Index);
     completed();
 }
@@ -505,16 +522,15 @@ void TweenEngine::RunSequence(Entry entry) {
         if (!Reached(sequence->Position, step.Start)) break;
         if (step.Tween == None) {
             step.Done = true;
-            Callback action = std::move(step.Action);
+            Callback action = std::move(sequence->Actions[step.Action]);
             action();
             if (LiveSequence(entry.Index, entry.Generation) == nullptr) return;
             continue;
         }
-        TweenSlot& tween = TweenAt(step.Tween);
-        const StepResult result = StepTween(tween, sequence->Position - step.Start);
+        const StepResult result = StepTween(TweenAt(step.Tween), sequence->Position - step.Start);
         if (result == StepResult::Running) continue;
         step.Done = true;
-        Callback completed = result == StepResult::Finished ? std::move(tween.Completed) : Callback{};
+        Callback completed = result == StepResult::Finished ? std::move(CompletionOf(step.Tween)) : Callback{};
         FreeTween(step.Tween);
         if (completed) {
             completed();
@@ -555,7 +571,7 @@ void TweenEngine::Update(float deltaTime) {
             RunSequence(entry);
         }
     }
-    DropStaleEntries();
+    if (_listsDirty) DropStaleEntries();
 }
 
 // ---- Killing -------------------------------------------------------------------------------------
@@ -572,7 +588,7 @@ void TweenEngine::KillTween(Entry entry, bool complete) {
         if (Transform* target = tween->Target.Get()) {
             if (!tween->Started) Capture(*tween, *target);
             WriteEnd(*tween, *target);
-            completed = std::move(tween->Completed);
+            completed = std::move(CompletionOf(entry.Index));
         }
     }
     FreeTween(entry.Index);
@@ -595,8 +611,10 @@ void TweenEngine::KillSequence(Entry entry, bool complete) {
 int TweenEngine::KillAll(const Transform& target) {
     int killed = 0;
     for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(_tweenCapacity); ++i) {
+        if (_tweenTargets[i] != &target) continue;
+        // The address alone could be a new object's where a destroyed target used to be.
         const TweenSlot& tween = TweenAt(i);
-        if (!tween.InUse || tween.Target.Get() != &target) continue;
+        if (tween.Target.Get() != &target) continue;
         if (tween.Sequence == None) {
             FreeTween(i);
         } else {
@@ -675,8 +693,8 @@ TweenHandle TweenHandle::From(Core::Vector3 value) const {
 }
 
 TweenHandle TweenHandle::OnComplete(Callback callback) const {
-    if (auto* tween = _engine != nullptr ? _engine->LiveTween(_index, _generation) : nullptr) {
-        tween->Completed = std::move(callback);
+    if (_engine != nullptr && _engine->LiveTween(_index, _generation) != nullptr) {
+        _engine->CompletionOf(_index) = std::move(callback);
     }
     return *this;
 }

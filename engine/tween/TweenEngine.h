@@ -8,10 +8,12 @@
 //   found->DoMove(piece, destination, 0.4f);
 //
 // Storage: tween and sequence slots are made up front for the capacities set; starting, updating,
-// completing and killing tweens then allocates nothing (callbacks live inline, see Callback.h;
-// a sequence holds up to StepsPerSequence steps before its own step list grows once).
-// When a capacity is reached the engine grows it by a quarter and logs a warning naming the new
-// capacity; nothing is refused.
+// completing and killing tweens then allocates nothing (callbacks live inline, see Callback.h; a
+// sequence slot has room for StepsPerSequence steps, half of them callbacks, and keeps whatever it
+// grew to when reused). When a capacity is reached the engine grows it by a quarter and logs a
+// warning naming the new capacity; nothing is refused.
+//
+// Order within an update: standalone tweens in creation order, then sequences in creation order.
 //
 // Targets are held by Ref: a tween whose transform is destroyed stops without writing to it (and
 // without OnComplete). Callbacks run inside Update and may start tweens (they first advance in the
@@ -126,6 +128,7 @@ private:
 
     TweenHandle Create(TweenKind kind, Transform& target, Vector3 end, float duration);
     TweenSlot& TweenAt(std::uint32_t index) const;
+    Callback& CompletionOf(std::uint32_t tweenIndex) const;
     SequenceSlot& SequenceAt(std::uint32_t index) const;
     TweenSlot* LiveTween(std::uint32_t index, std::uint32_t generation) const;
     SequenceSlot* LiveSequence(std::uint32_t index, std::uint32_t generation) const;
@@ -152,10 +155,13 @@ private:
     Scene::Runtime* _runtime = nullptr;
     bool _registered = false;
     bool _updating = false;
+    bool _listsDirty = false; // the active lists may hold entries of ended tweens or sequences
 
     // Paged so that slots never move: callbacks may start tweens (and grow the pools) while the
     // update holds references into them.
     std::vector<std::unique_ptr<TweenSlot[]>> _tweenPages;
+    std::vector<std::unique_ptr<Callback[]>> _completionPages; // OnComplete of each tween slot
+    std::vector<const Scene::Transform*> _tweenTargets;        // per slot, for a quick KillAll scan
     std::vector<std::unique_ptr<SequenceSlot[]>> _sequencePages;
     std::vector<std::uint32_t> _freeTweens;     // a stack; lowest index on top after growth
     std::vector<std::uint32_t> _freeSequences;
