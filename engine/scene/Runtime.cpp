@@ -353,19 +353,30 @@ void Runtime::Reconcile(Behaviour& behaviour) {
 }
 
 void Runtime::ReconcileTree(GameObject& object) {
-    // Components and children are re-read on every step: callbacks may add or remove them.
-    for (std::size_t i = 0; i < object._components.size(); ++i) {
-        if (auto* behaviour = dynamic_cast<Behaviour*>(object._components[i])) {
+    // Callbacks may add, remove or destroy components and children: re-read the lists on every
+    // step, and stay on an index whose entry went away (the next entry has moved into it).
+    auto& components = object._components;
+    for (std::size_t i = 0; i < components.size();) {
+        Component* component = components[i];
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component)) {
             Reconcile(*behaviour);
         }
         if (object._destroying) {
             return;
         }
+        if (i < components.size() && components[i] == component) {
+            ++i;
+        }
     }
-    for (std::size_t i = 0; i < object._transform._children.size(); ++i) {
-        ReconcileTree(object._transform._children[i]->GetGameObject());
+    auto& children = object._transform._children;
+    for (std::size_t i = 0; i < children.size();) {
+        Transform* child = children[i];
+        ReconcileTree(child->GetGameObject());
         if (object._destroying) {
             return;
+        }
+        if (i < children.size() && children[i] == child) {
+            ++i;
         }
     }
 }

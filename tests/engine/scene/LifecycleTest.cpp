@@ -276,3 +276,23 @@ TEST(SceneLifecycle, AddingAComponentByRegisteredName) {
     EXPECT_EQ(rt.Types().FindComponent("Nope"), nullptr);
     EXPECT_EQ(rt.Types().NameOf(*type), "Plain");
 }
+
+TEST(SceneLifecycle, ActivationSurvivesObjectsDestroyingThemselvesInAwake) {
+    // A child that destroys itself while the parent's activation walks the hierarchy must not make
+    // the walk skip its next sibling.
+    struct SelfDestruct : Behaviour {
+        void Awake() override { GetRuntime().DestroyImmediate(GetGameObject()); }
+    };
+    Journal journal;
+    Runtime rt;
+    GameObject& parent = rt.CreateObject("parent");
+    parent.SetActive(false);
+    rt.CreateObject("doomed", &parent.GetTransform()).AddComponent<SelfDestruct>();
+    rt.CreateObject("next", &parent.GetTransform()).AddComponent<Recorder>(journal, false);
+    GameObject& other = rt.CreateObject("other", &parent.GetTransform());
+    other.AddComponent<SelfDestruct>();
+    other.AddComponent<Recorder>(journal, false); // never wakes: its object is gone first
+    parent.SetActive(true);
+    EXPECT_EQ(journal, (Journal{"next:Awake", "next:OnEnable"}));
+    EXPECT_EQ(parent.GetTransform().ChildCount(), 1u);
+}
