@@ -142,9 +142,23 @@ template <class V> const ValueType& ValueTypeOf() {
 }
 
 template <class T>
-concept Describable = requires(TypeDesc<T>& d) {
+concept DescribesItself = requires(TypeDesc<T>& d) {
     T::Describe(d);
 };
+
+namespace Detail {
+template <class F> struct DescribeTarget {};
+template <class B> struct DescribeTarget<void (*)(TypeDesc<B>&)> { using Type = B; };
+template <class T>
+concept InheritsDescribe = !DescribesItself<T> && requires {
+    typename DescribeTarget<decltype(&T::Describe)>::Type;
+};
+} // namespace Detail
+
+// T describes its fields, or inherits the Describe of a base (a derived type that adds no stored
+// fields needs none of its own; it is described as its base).
+template <class T>
+concept Describable = DescribesItself<T> || Detail::InheritsDescribe<T>;
 
 // The field list of T, built from T::Describe on first use; null if T has no Describe.
 template <class T> const StructDesc* StructDescOf();
@@ -194,12 +208,22 @@ template <class T> void TypeDesc<T>::Add(FieldInfo field) {
 }
 
 template <class T> const StructDesc* StructDescOf() {
-    if constexpr (Describable<T>) {
+    if constexpr (DescribesItself<T>) {
         static const StructDesc desc = [] {
             StructDesc d;
             d.TypeName = Core::TypeName<T>();
             TypeDesc<T> builder(d);
             T::Describe(builder);
+            return d;
+        }();
+        return &desc;
+    } else if constexpr (Detail::InheritsDescribe<T>) {
+        using Base = typename Detail::DescribeTarget<decltype(&T::Describe)>::Type;
+        static const StructDesc desc = [] {
+            StructDesc d;
+            d.TypeName = Core::TypeName<T>();
+            TypeDesc<T> builder(d);
+            builder.template Include<Base>();
             return d;
         }();
         return &desc;

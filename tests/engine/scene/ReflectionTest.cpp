@@ -61,6 +61,12 @@ public:
     }
 };
 
+// Adds behaviour only: described as its base, so documents and clones still see Mover's fields.
+class FastMover : public Mover {
+protected:
+    void Update() override { Speed *= 2; }
+};
+
 } // namespace Game
 
 TEST(SceneReflection, DescribedFieldsHaveKindsAndAccess) {
@@ -171,4 +177,24 @@ TEST(SceneReflection, RegistryNamesTypesOnce) {
     EXPECT_TRUE(ComponentTypeOf<Game::Mover>().IsBehaviour);
     EXPECT_EQ(ComponentTypeOf<Transform>().Copy, nullptr);
     EXPECT_EQ(ComponentTypeOf<Transform>().Add, nullptr);
+}
+
+TEST(SceneReflection, DerivedTypesWithoutDescribeInheritTheBaseFields) {
+    const StructDesc* fields = ComponentTypeOf<Game::FastMover>().Fields;
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(fields->TypeName, "Game::FastMover");
+    EXPECT_EQ(fields->Fields.size(), ComponentTypeOf<Game::Mover>().Fields->Fields.size());
+
+    // So clones remap the Refs it inherited.
+    Runtime rt;
+    GameObject& prefab = rt.CreateObject("prefab");
+    GameObject& part = rt.CreateObject("part", &prefab.GetTransform());
+    auto& fast = prefab.AddComponent<Game::FastMover>();
+    fast.Target = part;
+    fast.Level = 4;
+    GameObject& clone = rt.Instantiate(prefab);
+    auto* copy = clone.GetComponent<Game::FastMover>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Target.Get(), &clone.GetTransform().GetChild(0)->GetGameObject());
+    EXPECT_EQ(copy->Level, 4);
 }
