@@ -33,6 +33,8 @@ struct ComponentType {
     void* (*Described)(Component& component) = nullptr;
 };
 
+// Constructors run before the component is attached: GetGameObject() and the rest are usable from
+// Awake on (and in plain components, after AddComponent returns).
 class Component : public Object {
 public:
     ~Component() override = default;

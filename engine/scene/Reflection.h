@@ -14,6 +14,7 @@
 //   // Enums name their values with a free function next to them (found by argument lookup):
 //   inline void Describe(EnumDesc<Mode>& d) { d.Value("Walk", Mode::Walk).Value("Swim", Mode::Swim); }
 //
+// A derived type that declares no Describe of its own is described as its nearest described base.
 // Supported value types: bool, int, float, std::string, Vector2, Vector3, Quaternion, described
 // enums, Ref<GameObject>, Ref<AnyComponent>, std::vector of any of these, and structs with their own
 // static Describe. Other modules add kinds (an asset reference, say) by specialising ValueTraits<V>
