@@ -32,18 +32,42 @@ void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
 }
 } // namespace
 
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void* operator new(std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new(std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    return CountedAlignedAlloc(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return CountedAlignedAlloc(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 using Engine::Core::Quaternion;
 using Engine::Core::Vector3;
@@ -54,7 +78,7 @@ using namespace Engine::Tween;
 namespace {
 
 constexpr float Dt = 1.0f / 60.0f;
-constexpr int Standalone = 200;   // plus 300 tweens inside the sequences: 500 tweens
+constexpr int Standalone = 200; // plus 300 tweens inside the sequences: 500 tweens
 constexpr int Sequences = 300;
 constexpr int TweensRunning = Standalone + Sequences;
 constexpr float Forever = 1.0e6f; // long enough not to end while measured
@@ -70,7 +94,8 @@ std::vector<Transform*> MakeTargets(Runtime& runtime, int count) {
 
 void ReportAllocations(benchmark::State& state, long allocations) {
     state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        static_cast<double>(allocations) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 // ---- 500 tweens and 300 sequences, steady update: ours vs the bare eased writes ------------------
@@ -85,18 +110,27 @@ void COMPARE_tween_update_ours(benchmark::State& state) {
     for (int i = 0; i < Standalone; ++i) {
         Transform& t = *targets[static_cast<std::size_t>(i)];
         switch (i % 4) {
-        case 0: tweens.DoMove(t, {10.0f, 0.0f, 5.0f}, Forever); break;
-        case 1: tweens.DoLocalMove(t, {0.0f, 3.0f, 0.0f}, Forever).SetEase(Ease::InOutSine); break;
-        case 2: tweens.DoScale(t, 2.0f, Forever).SetEase(Ease::OutBack); break;
-        default: tweens.DoLocalRotate(t, {0.0f, 180.0f, 0.0f}, Forever); break;
+        case 0:
+            tweens.DoMove(t, {10.0f, 0.0f, 5.0f}, Forever);
+            break;
+        case 1:
+            tweens.DoLocalMove(t, {0.0f, 3.0f, 0.0f}, Forever).SetEase(Ease::InOutSine);
+            break;
+        case 2:
+            tweens.DoScale(t, 2.0f, Forever).SetEase(Ease::OutBack);
+            break;
+        default:
+            tweens.DoLocalRotate(t, {0.0f, 180.0f, 0.0f}, Forever);
+            break;
         }
     }
     int landed = 0;
     for (int i = 0; i < Sequences; ++i) {
         Transform& t = *targets[static_cast<std::size_t>(Standalone + i)];
-        TweenHandle step = i % 3 == 0   ? tweens.DoJump(t, {4.0f, 0.0f, 1.0f}, 5.0f, 1, Forever)
-                           : i % 3 == 1 ? tweens.DoScale(t, 0.4f, Forever)
-                                        : tweens.DoLocalRotate(t, {90.0f, 184.0f, 12.0f}, Forever, RotateMode::FullAngle);
+        TweenHandle step =
+            i % 3 == 0   ? tweens.DoJump(t, {4.0f, 0.0f, 1.0f}, 5.0f, 1, Forever)
+            : i % 3 == 1 ? tweens.DoScale(t, 0.4f, Forever)
+                         : tweens.DoLocalRotate(t, {90.0f, 184.0f, 12.0f}, Forever, RotateMode::FullAngle);
         tweens.CreateSequence().AppendInterval(0.0f).Append(step).AppendCallback([&landed] { ++landed; });
     }
     tweens.Update(Dt);
@@ -125,8 +159,13 @@ void COMPARE_tween_update_base(benchmark::State& state) {
     for (int i = 0; i < TweensRunning; ++i) {
         Transform& t = *targets[static_cast<std::size_t>(i)];
         const int kind = i < Standalone ? i % 4 : 4 + (i - Standalone) % 3;
-        plain.push_back({&t, t.Position(), {10.0f, 0.0f, 5.0f}, t.LocalRotation(), Quaternion::Euler(0.0f, 180.0f, 0.0f),
-                         0.0, kind});
+        plain.push_back({&t,
+                         t.Position(),
+                         {10.0f, 0.0f, 5.0f},
+                         t.LocalRotation(),
+                         Quaternion::Euler(0.0f, 180.0f, 0.0f),
+                         0.0,
+                         kind});
     }
     for (auto _ : state) {
         for (Plain& p : plain) {
@@ -134,17 +173,27 @@ void COMPARE_tween_update_base(benchmark::State& state) {
             const float e = Evaluate(Ease::OutQuad, static_cast<float>(p.Elapsed / Forever));
             const Vector3 along = Vector3::LerpUnclamped(p.Start, p.End, e);
             switch (p.Kind) {
-            case 0: p.Target->SetPosition(along); break;
-            case 1: p.Target->SetLocalPosition(along); break;
+            case 0:
+                p.Target->SetPosition(along);
+                break;
+            case 1:
+                p.Target->SetLocalPosition(along);
+                break;
             case 2:
-            case 5: p.Target->SetLocalScale(along); break;
-            case 3: p.Target->SetLocalRotation(Quaternion::SlerpUnclamped(p.StartRotation, p.EndRotation, e)); break;
+            case 5:
+                p.Target->SetLocalScale(along);
+                break;
+            case 3:
+                p.Target->SetLocalRotation(Quaternion::SlerpUnclamped(p.StartRotation, p.EndRotation, e));
+                break;
             case 4: {
                 const float u = e < 0.0f ? 0.0f : (e > 1.0f ? 0.0f : e);
                 p.Target->SetPosition(along + Vector3::Up() * (20.0f * u * (1.0f - u)));
                 break;
             }
-            default: p.Target->SetLocalRotation(Quaternion::Euler(along)); break;
+            default:
+                p.Target->SetLocalRotation(Quaternion::Euler(along));
+                break;
             }
         }
         benchmark::ClobberMemory();
@@ -194,12 +243,14 @@ void BM_tween_game_frame(benchmark::State& state) {
             tweens.DoScale(button, 1.0f, 0.2f).From(1.1f);
         }
         if (frame % 100 == 0) {
-            for (Transform* t : idle) tweens.DoMove(*t, {0.0f, static_cast<float>(frame % 7), 0.0f}, 1.5f);
+            for (Transform* t : idle)
+                tweens.DoMove(*t, {0.0f, static_cast<float>(frame % 7), 0.0f}, 1.5f);
         }
         tweens.Update(Dt);
         ++frame;
     };
-    for (int i = 0; i < 120; ++i) step(); // every target tweened once, the flights in full swing
+    for (int i = 0; i < 120; ++i)
+        step(); // every target tweened once, the flights in full swing
     const long before = g_allocations.load();
     for (auto _ : state) {
         step();
@@ -220,7 +271,8 @@ void BM_tween_kill_all_target(benchmark::State& state) {
     TweenEngine tweens;
     tweens.SetCapacity(500, 300);
     std::vector<Transform*> targets = MakeTargets(runtime, 400);
-    for (Transform* t : targets) tweens.DoMove(*t, {1.0f, 0.0f, 0.0f}, Forever);
+    for (Transform* t : targets)
+        tweens.DoMove(*t, {1.0f, 0.0f, 0.0f}, Forever);
     Transform& lone = runtime.CreateObject("lone").GetTransform();
     for (auto _ : state) {
         tweens.DoScale(lone, 2.0f, 1.0f);

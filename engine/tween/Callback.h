@@ -11,18 +11,23 @@
 namespace Engine::Tween {
 
 class Callback {
+    template <class F>
+    static constexpr bool Storable =
+        !std::is_same_v<std::remove_cvref_t<F>, Callback> && std::is_invocable_r_v<void, std::decay_t<F>&>;
+
 public:
     static constexpr std::size_t Capacity = 64;
 
     Callback() noexcept = default;
     Callback(std::nullptr_t) noexcept {}
 
+    // Implicit, so that a lambda can be passed wherever a Callback is expected.
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, Callback> && std::is_invocable_r_v<void, std::decay_t<F>&>)
-    Callback(F&& function) { // NOLINT: implicit, so that a lambda can be passed where a Callback is expected
+    requires Storable<F> Callback(F&& function) { // NOLINT(google-explicit-constructor)
         using Fn = std::decay_t<F>;
-        static_assert(sizeof(Fn) <= Capacity,
-                      "tween callback captures more than Callback::Capacity bytes: capture a pointer to a struct");
+        static_assert(
+            sizeof(Fn) <= Capacity,
+            "tween callback captures more than Callback::Capacity bytes: capture a pointer to a struct");
         static_assert(alignof(Fn) <= alignof(std::max_align_t), "tween callback capture is over-aligned");
         static_assert(std::is_nothrow_move_constructible_v<Fn>, "tween callback must be nothrow movable");
         if constexpr (std::is_pointer_v<Fn> || std::is_member_pointer_v<Fn>) {

@@ -23,7 +23,9 @@ constexpr std::uint32_t None = 0xFFFFFFFFu;
 // Whether the clock has reached a mark. Marks are usually float sums made by the caller (g x dt) and
 // the clock a sum of float frame times; the two drift apart by a few float ulps, and a step placed
 // at n x dt must still start on the n-th frame. 1 us plus a relative 1e-6 (about 8 float ulps).
-bool Reached(double now, double mark) { return now >= mark - (1e-6 + std::fabs(mark) * 1e-6); }
+bool Reached(double now, double mark) {
+    return now >= mark - (1e-6 + std::fabs(mark) * 1e-6);
+}
 
 std::uint32_t NextGeneration(std::uint32_t generation) {
     ++generation;
@@ -45,7 +47,15 @@ float HopHeight(float power, int jumps, float s) {
 }
 } // namespace
 
-enum class TweenEngine::TweenKind : std::uint8_t { Move, LocalMove, Jump, LocalJump, Scale, RotateShortest, RotateFull };
+enum class TweenEngine::TweenKind : std::uint8_t {
+    Move,
+    LocalMove,
+    Jump,
+    LocalJump,
+    Scale,
+    RotateShortest,
+    RotateFull
+};
 
 // What an update touches; the completion callback lives apart (CompletionOf) to keep this small.
 struct TweenEngine::TweenSlot {
@@ -108,16 +118,29 @@ private:
     bool& _flag;
 };
 
+// The helpers below take the slot as `auto` only because its type is private to the engine.
+
+// Reads the start value from the target (or the From value), when the tween is first reached.
 void Capture(auto& tween, Scene::Transform& target) {
     using Kind = std::remove_cvref_t<decltype(tween.Kind)>;
     switch (tween.Kind) {
     case Kind::Move:
-    case Kind::Jump: tween.Start = target.Position(); break;
+    case Kind::Jump:
+        tween.Start = target.Position();
+        break;
     case Kind::LocalMove:
-    case Kind::LocalJump: tween.Start = target.LocalPosition(); break;
-    case Kind::Scale: tween.Start = target.LocalScale(); break;
-    case Kind::RotateShortest: tween.StartRotation = target.LocalRotation(); break;
-    case Kind::RotateFull: tween.Start = target.LocalEulerAngles(); break;
+    case Kind::LocalJump:
+        tween.Start = target.LocalPosition();
+        break;
+    case Kind::Scale:
+        tween.Start = target.LocalScale();
+        break;
+    case Kind::RotateShortest:
+        tween.StartRotation = target.LocalRotation();
+        break;
+    case Kind::RotateFull:
+        tween.Start = target.LocalEulerAngles();
+        break;
     }
     if (tween.HasFrom) {
         tween.Start = tween.FromValue;
@@ -130,17 +153,27 @@ void WriteEased(const auto& tween, Scene::Transform& target, float e) {
     using Kind = std::remove_cvref_t<decltype(tween.Kind)>;
     const Vector3 along = Vector3::LerpUnclamped(tween.Start, tween.End, e);
     switch (tween.Kind) {
-    case Kind::Move: target.SetPosition(along); break;
-    case Kind::LocalMove: target.SetLocalPosition(along); break;
-    case Kind::Jump: target.SetPosition(along + Vector3::Up() * HopHeight(tween.JumpPower, tween.Jumps, e)); break;
+    case Kind::Move:
+        target.SetPosition(along);
+        break;
+    case Kind::LocalMove:
+        target.SetLocalPosition(along);
+        break;
+    case Kind::Jump:
+        target.SetPosition(along + Vector3::Up() * HopHeight(tween.JumpPower, tween.Jumps, e));
+        break;
     case Kind::LocalJump:
         target.SetLocalPosition(along + Vector3::Up() * HopHeight(tween.JumpPower, tween.Jumps, e));
         break;
-    case Kind::Scale: target.SetLocalScale(along); break;
+    case Kind::Scale:
+        target.SetLocalScale(along);
+        break;
     case Kind::RotateShortest:
         target.SetLocalRotation(Quaternion::SlerpUnclamped(tween.StartRotation, tween.EndRotation, e));
         break;
-    case Kind::RotateFull: target.SetLocalRotation(Quaternion::Euler(along)); break;
+    case Kind::RotateFull:
+        target.SetLocalRotation(Quaternion::Euler(along));
+        break;
     }
 }
 
@@ -149,12 +182,20 @@ void WriteValue(const auto& tween, Scene::Transform& target, Vector3 value) {
     using Kind = std::remove_cvref_t<decltype(tween.Kind)>;
     switch (tween.Kind) {
     case Kind::Move:
-    case Kind::Jump: target.SetPosition(value); break;
+    case Kind::Jump:
+        target.SetPosition(value);
+        break;
     case Kind::LocalMove:
-    case Kind::LocalJump: target.SetLocalPosition(value); break;
-    case Kind::Scale: target.SetLocalScale(value); break;
+    case Kind::LocalJump:
+        target.SetLocalPosition(value);
+        break;
+    case Kind::Scale:
+        target.SetLocalScale(value);
+        break;
     case Kind::RotateShortest:
-    case Kind::RotateFull: target.SetLocalRotation(Quaternion::Euler(value)); break;
+    case Kind::RotateFull:
+        target.SetLocalRotation(Quaternion::Euler(value));
+        break;
     }
 }
 
@@ -171,7 +212,9 @@ void WriteEnd(const auto& tween, Scene::Transform& target) {
 
 // ---- Construction and storage --------------------------------------------------------------------
 
-TweenEngine::TweenEngine() { SetCapacity(DefaultTweenCapacity, DefaultSequenceCapacity); }
+TweenEngine::TweenEngine() {
+    SetCapacity(DefaultTweenCapacity, DefaultSequenceCapacity);
+}
 
 TweenEngine::TweenEngine(Scene::Runtime& runtime) : TweenEngine() {
     _runtime = &runtime;
@@ -192,7 +235,9 @@ TweenEngine::~TweenEngine() {
     }
 }
 
-TweenEngine* TweenEngine::Find(Scene::Runtime& runtime) { return runtime.Services().Get<TweenEngine>(); }
+TweenEngine* TweenEngine::Find(Scene::Runtime& runtime) {
+    return runtime.Services().Get<TweenEngine>();
+}
 
 void TweenEngine::SetCapacity(int tweens, int sequences) {
     GrowTweens(std::max(tweens, 1));
@@ -261,8 +306,9 @@ TweenEngine::SequenceSlot* TweenEngine::LiveSequence(std::uint32_t index, std::u
 std::uint32_t TweenEngine::AllocateTween() {
     if (_freeTweens.empty()) {
         const int grown = _tweenCapacity + std::max(_tweenCapacity / 4, 1);
-        Log::Warning("TweenEngine: tween capacity of " + std::to_string(_tweenCapacity) + " reached; raised to " +
-                     std::to_string(grown) + ". Set a larger capacity at start-up to avoid allocating during play.");
+        Log::Warning("TweenEngine: tween capacity of " + std::to_string(_tweenCapacity) +
+                     " reached; raised to " + std::to_string(grown) +
+                     ". Set a larger capacity at start-up to avoid allocating during play.");
         GrowTweens(grown);
     }
     const std::uint32_t index = _freeTweens.back();
@@ -382,7 +428,8 @@ TweenHandle TweenEngine::DoJump(Transform& target, Vector3 worldEnd, float power
     return handle;
 }
 
-TweenHandle TweenEngine::DoLocalJump(Transform& target, Vector3 localEnd, float power, int jumps, float duration) {
+TweenHandle TweenEngine::DoLocalJump(Transform& target, Vector3 localEnd, float power, int jumps,
+                                     float duration) {
     TweenHandle handle = Create(TweenKind::LocalJump, target, localEnd, duration);
     TweenSlot& slot = TweenAt(handle._index);
     slot.JumpPower = power;
@@ -394,15 +441,18 @@ TweenHandle TweenEngine::DoScale(Transform& target, Vector3 scale, float duratio
     return Create(TweenKind::Scale, target, scale, duration);
 }
 
-TweenHandle TweenEngine::DoLocalRotate(Transform& target, Vector3 eulerDegrees, float duration, RotateMode mode) {
-    TweenHandle handle = Create(mode == RotateMode::FullAngle ? TweenKind::RotateFull : TweenKind::RotateShortest,
-                                target, eulerDegrees, duration);
+TweenHandle TweenEngine::DoLocalRotate(Transform& target, Vector3 eulerDegrees, float duration,
+                                       RotateMode mode) {
+    TweenHandle handle =
+        Create(mode == RotateMode::FullAngle ? TweenKind::RotateFull : TweenKind::RotateShortest, target,
+               eulerDegrees, duration);
     TweenAt(handle._index).EndRotation = Quaternion::Euler(eulerDegrees);
     return handle;
 }
 
 SequenceHandle TweenEngine::CreateSequence() {
-    if (!_updating && _listsDirty && _activeSequences.size() == _activeSequences.capacity()) DropStaleEntries();
+    if (!_updating && _listsDirty && _activeSequences.size() == _activeSequences.capacity())
+        DropStaleEntries();
     const std::uint32_t index = AllocateSequence();
     const SequenceSlot& slot = SequenceAt(index);
     _activeSequences.push_back({index, slot.Generation});
@@ -426,12 +476,14 @@ bool Locked(bool started, const char* operation) {
 }
 } // namespace
 
-void TweenEngine::AddTween(Entry sequence, TweenHandle tween, Placement placement, float at, const char* operation) {
+void TweenEngine::AddTween(Entry sequence, TweenHandle tween, Placement placement, float at,
+                           const char* operation) {
     SequenceSlot* slot = LiveSequence(sequence.Index, sequence.Generation);
     if (slot == nullptr || Locked(slot->Started, operation)) return;
     TweenSlot* added = tween._engine == this ? LiveTween(tween._index, tween._generation) : nullptr;
     if (added == nullptr) {
-        Log::Error(std::string("Sequence.") + operation + ": the tween is not an active tween of this engine");
+        Log::Error(std::string("Sequence.") + operation +
+                   ": the tween is not an active tween of this engine");
         return;
     }
     if (added->Sequence != None) {
@@ -530,7 +582,8 @@ void TweenEngine::RunSequence(Entry entry) {
         const StepResult result = StepTween(TweenAt(step.Tween), sequence->Position - step.Start);
         if (result == StepResult::Running) continue;
         step.Done = true;
-        Callback completed = result == StepResult::Finished ? std::move(CompletionOf(step.Tween)) : Callback{};
+        Callback completed =
+            result == StepResult::Finished ? std::move(CompletionOf(step.Tween)) : Callback{};
         FreeTween(step.Tween);
         if (completed) {
             completed();
@@ -700,12 +753,14 @@ TweenHandle TweenHandle::OnComplete(Callback callback) const {
 }
 
 TweenHandle TweenHandle::Pause() const {
-    if (auto* tween = _engine != nullptr ? _engine->LiveTween(_index, _generation) : nullptr) tween->Paused = true;
+    if (auto* tween = _engine != nullptr ? _engine->LiveTween(_index, _generation) : nullptr)
+        tween->Paused = true;
     return *this;
 }
 
 TweenHandle TweenHandle::Play() const {
-    if (auto* tween = _engine != nullptr ? _engine->LiveTween(_index, _generation) : nullptr) tween->Paused = false;
+    if (auto* tween = _engine != nullptr ? _engine->LiveTween(_index, _generation) : nullptr)
+        tween->Paused = false;
     return *this;
 }
 
@@ -734,7 +789,8 @@ float SequenceHandle::Elapsed() const {
 }
 
 SequenceHandle SequenceHandle::Append(TweenHandle tween) const {
-    if (_engine != nullptr) _engine->AddTween({_index, _generation}, tween, TweenEngine::Placement::End, 0.0f, "Append");
+    if (_engine != nullptr)
+        _engine->AddTween({_index, _generation}, tween, TweenEngine::Placement::End, 0.0f, "Append");
     return *this;
 }
 
@@ -766,7 +822,8 @@ SequenceHandle SequenceHandle::AppendCallback(Callback callback) const {
 
 SequenceHandle SequenceHandle::InsertCallback(float atSeconds, Callback callback) const {
     if (_engine != nullptr) {
-        _engine->AddCallback({_index, _generation}, std::move(callback), TweenEngine::Placement::At, atSeconds);
+        _engine->AddCallback({_index, _generation}, std::move(callback), TweenEngine::Placement::At,
+                             atSeconds);
     }
     return *this;
 }

@@ -16,11 +16,13 @@
 // Order within an update: standalone tweens in creation order, then sequences in creation order.
 //
 // Targets are held by Ref: a tween whose transform is destroyed stops without writing to it (and
-// without OnComplete). Callbacks run inside Update and may start tweens (they first advance in the
-// next update) and kill any tween or sequence, including the one running the callback.
+// without its OnComplete); in a sequence, the rest of the timeline goes on. Callbacks run inside
+// Update and may start tweens (they first advance in the next update) and kill any tween or
+// sequence, including the one running the callback.
 //
 // Precondition: make the engine after its Runtime and destroy it before; handles must not be used
-// after their engine is gone.
+// after their engine is gone. Components reach the engine through Find(runtime), which reads null
+// once it is gone, rather than keeping a pointer.
 
 #include <cstdint>
 #include <memory>
@@ -163,9 +165,9 @@ private:
     std::vector<std::unique_ptr<Callback[]>> _completionPages; // OnComplete of each tween slot
     std::vector<const Scene::Transform*> _tweenTargets;        // per slot, for a quick KillAll scan
     std::vector<std::unique_ptr<SequenceSlot[]>> _sequencePages;
-    std::vector<std::uint32_t> _freeTweens;     // a stack; lowest index on top after growth
+    std::vector<std::uint32_t> _freeTweens; // a stack; lowest index on top after growth
     std::vector<std::uint32_t> _freeSequences;
-    std::vector<Entry> _activeTweens;           // standalone tweens, creation order (may hold stale entries)
+    std::vector<Entry> _activeTweens; // standalone tweens, creation order (may hold stale entries)
     std::vector<Entry> _activeSequences;
     int _tweenCapacity = 0;
     int _sequenceCapacity = 0;

@@ -31,18 +31,42 @@ void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
 }
 } // namespace
 
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void* operator new(std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new(std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    return CountedAlignedAlloc(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return CountedAlignedAlloc(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 namespace TweenTest {
 namespace {
@@ -106,9 +130,7 @@ TEST(CapacityTest, CapturedStateIsReleasedOnceWhetherTheCallbackRunsOrNot) {
     {
         TweenWorld w;
         Transform& t = w.Make("t");
-        auto count = [&token](int& runs) {
-            return [token, &runs] { ++runs; };
-        };
+        auto count = [&token](int& runs) { return [token, &runs] { ++runs; }; };
         int ran = 0;
         int killed = 0;
         int pending = 0;
@@ -116,7 +138,10 @@ TEST(CapacityTest, CapturedStateIsReleasedOnceWhetherTheCallbackRunsOrNot) {
         w.Tweens.CreateSequence().AppendInterval(0.1f).AppendCallback(count(ran)).OnComplete(count(ran));
         w.Tweens.DoScale(t, 2.0f, 0.1f).OnComplete(count(killed)).Kill();
         w.Tweens.CreateSequence().AppendInterval(0.5f).AppendCallback(count(killed)).Kill();
-        w.Tweens.CreateSequence().AppendInterval(5.0f).AppendCallback(count(pending)).OnComplete(count(pending));
+        w.Tweens.CreateSequence()
+            .AppendInterval(5.0f)
+            .AppendCallback(count(pending))
+            .OnComplete(count(pending));
         w.Tweens.DoMove(t, {}, 5.0f).OnComplete(count(pending));
         EXPECT_EQ(token.use_count(), 1 + 6);
         w.Frames(2, 0.1);
@@ -140,9 +165,12 @@ struct GameLikeLoad {
     int Frame = 0;
 
     explicit GameLikeLoad(TweenWorld& w) : W(w) {
-        for (int i = 0; i < 300; ++i) Blocks.push_back(&W.Make("block" + std::to_string(i)));
-        for (int i = 0; i < 40; ++i) Coins.push_back(&W.Make("coin" + std::to_string(i)));
-        for (int i = 0; i < 50; ++i) Idle.push_back(&W.Make("idle" + std::to_string(i)));
+        for (int i = 0; i < 300; ++i)
+            Blocks.push_back(&W.Make("block" + std::to_string(i)));
+        for (int i = 0; i < 40; ++i)
+            Coins.push_back(&W.Make("coin" + std::to_string(i)));
+        for (int i = 0; i < 50; ++i)
+            Idle.push_back(&W.Make("idle" + std::to_string(i)));
         Button = &W.Make("button");
     }
 
@@ -171,7 +199,8 @@ struct GameLikeLoad {
             W.Tweens.DoScale(*Button, 1.0f, 0.2f).From(1.1f);
         }
         if (Frame % 100 == 0) {
-            for (Transform* t : Idle) W.Tweens.DoMove(*t, {0.0f, static_cast<float>(Frame), 0.0f}, 1.5f);
+            for (Transform* t : Idle)
+                W.Tweens.DoMove(*t, {0.0f, static_cast<float>(Frame), 0.0f}, 1.5f);
         }
         W.Tweens.Update(dt);
         ++Frame;
@@ -183,10 +212,12 @@ TEST(CapacityTest, SteadyFramesAllocateNothing) {
     w.Tweens.SetCapacity(500, 300);
     GameLikeLoad load(w);
     const float dt = 1.0f / 60.0f;
-    for (int i = 0; i < 120; ++i) load.Step(dt); // every target has been tweened once
+    for (int i = 0; i < 120; ++i)
+        load.Step(dt); // every target has been tweened once
     ScopedLogCapture log;
     const long before = g_allocations.load();
-    for (int i = 0; i < 600; ++i) load.Step(dt);
+    for (int i = 0; i < 600; ++i)
+        load.Step(dt);
     const long allocations = g_allocations.load() - before;
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(log.Lines().size(), 0u);

@@ -8,9 +8,10 @@ using namespace Engine::Tween;
 
 namespace {
 
-constexpr Ease AllEases[] = {Ease::Linear,    Ease::InSine,   Ease::OutSine,    Ease::InOutSine, Ease::InQuad,
-                             Ease::OutQuad,   Ease::InOutQuad, Ease::InCubic,   Ease::OutCubic,  Ease::InOutCubic,
-                             Ease::InBack,    Ease::OutBack,  Ease::InOutBack};
+constexpr Ease AllEases[] = {Ease::Linear,   Ease::InSine,     Ease::OutSine,   Ease::InOutSine,
+                             Ease::InQuad,   Ease::OutQuad,    Ease::InOutQuad, Ease::InCubic,
+                             Ease::OutCubic, Ease::InOutCubic, Ease::InBack,    Ease::OutBack,
+                             Ease::InOutBack};
 
 struct Sample {
     Ease Curve;
@@ -82,7 +83,8 @@ TEST(EaseTest, OnlyTheBackCurvesLeaveTheUnitRangeAndTheOthersNeverGoBack) {
     }
     // OutBack peaks about 10 % past the end.
     float peak = 0.0f;
-    for (int i = 0; i <= 1000; ++i) peak = std::max(peak, Evaluate(Ease::OutBack, static_cast<float>(i) / 1000.0f));
+    for (int i = 0; i <= 1000; ++i)
+        peak = std::max(peak, Evaluate(Ease::OutBack, static_cast<float>(i) / 1000.0f));
     EXPECT_NEAR(peak, 1.0998f, 1e-3f);
 }
 

@@ -20,8 +20,10 @@ TEST(KillTest, KillStopsWhereItIsAndRunsNoCallbackUnlessCompleting) {
     Transform& b = w.Make("b");
     int aDone = 0;
     int bDone = 0;
-    TweenHandle ha = w.Tweens.DoMove(a, {4.0f, 0.0f, 0.0f}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++aDone; });
-    TweenHandle hb = w.Tweens.DoMove(b, {4.0f, 0.0f, 0.0f}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++bDone; });
+    TweenHandle ha =
+        w.Tweens.DoMove(a, {4.0f, 0.0f, 0.0f}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++aDone; });
+    TweenHandle hb =
+        w.Tweens.DoMove(b, {4.0f, 0.0f, 0.0f}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++bDone; });
     w.Frame(0.25);
     ha.Kill();
     hb.Kill(true);
@@ -222,14 +224,15 @@ TEST(KillTest, ADestroyedTargetEndsItsTweenWithoutWritingOrCompleting) {
     GameObject& doomed = w.Rt.CreateObject("doomed");
     GameObject& gone = w.Rt.CreateObject("gone");
     int completed = 0;
-    TweenHandle h = w.Tweens.DoMove(doomed.GetTransform(), {5.0f, 0.0f, 0.0f}, 1.0f).OnComplete([&] { ++completed; });
+    TweenHandle h =
+        w.Tweens.DoMove(doomed.GetTransform(), {5.0f, 0.0f, 0.0f}, 1.0f).OnComplete([&] { ++completed; });
     w.Tweens.DoScale(gone.GetTransform(), 3.0f, 1.0f).SetDelay(0.5f).OnComplete([&] { ++completed; });
     w.Frame(0.25);
-    w.Rt.Destroy(doomed);   // at the end of this frame; the tween still writes until then
+    w.Rt.Destroy(doomed); // at the end of this frame; the tween still writes until then
     w.Rt.DestroyImmediate(gone);
     w.Frame(0.25);
     EXPECT_TRUE(h.IsActive());
-    w.Frame(0.25);          // the target is gone now (ASan would flag any write to it)
+    w.Frame(0.25); // the target is gone now (ASan would flag any write to it)
     EXPECT_FALSE(h.IsActive());
     w.Frames(8, 0.25);
     EXPECT_EQ(completed, 0);
@@ -243,14 +246,15 @@ TEST(KillTest, ADestroyedTargetLeavesTheRestOfItsSequenceRunning) {
     GameObject& piece = w.Rt.CreateObject("piece");
     Transform& collector = w.Make("collector");
     std::vector<std::string> events;
-    SequenceHandle s = w.Tweens.CreateSequence()
-                           .Append(w.Tweens.DoMove(piece.GetTransform(), {0.0f, 1.0f, 0.0f}, 0.4f).OnComplete([&] {
-                               events.push_back("piece arrived");
-                           }))
-                           .Join(w.Tweens.DoScale(piece.GetTransform(), 0.2f, 0.4f))
-                           .Join(w.Tweens.DoMove(collector, {2.0f, 0.0f, 0.0f}, 0.4f))
-                           .AppendCallback([&] { events.push_back("counted"); })
-                           .OnComplete([&] { events.push_back("done"); });
+    SequenceHandle s =
+        w.Tweens.CreateSequence()
+            .Append(w.Tweens.DoMove(piece.GetTransform(), {0.0f, 1.0f, 0.0f}, 0.4f).OnComplete([&] {
+                events.push_back("piece arrived");
+            }))
+            .Join(w.Tweens.DoScale(piece.GetTransform(), 0.2f, 0.4f))
+            .Join(w.Tweens.DoMove(collector, {2.0f, 0.0f, 0.0f}, 0.4f))
+            .AppendCallback([&] { events.push_back("counted"); })
+            .OnComplete([&] { events.push_back("done"); });
     w.Frame(0.2);
     w.Rt.DestroyImmediate(piece);
     w.Frame(0.1);

@@ -28,14 +28,15 @@ TEST(SequenceTest, StepsRunAtTheirPlacesInTheTimeline) {
     Journal j;
     // Timeline (seconds): interval 0-0.2 | a moves 0.2-0.6, b scales 0.2-0.4 (joined) | "end" at 0.6;
     // c inserted at 0.1 for 0.1; "mid" inserted at 0.3; OnComplete after everything.
-    SequenceHandle s = w.Tweens.CreateSequence()
-                           .AppendInterval(0.2f)
-                           .Append(w.Tweens.DoMove(a, {4.0f, 0.0f, 0.0f}, 0.4f).SetEase(Ease::Linear))
-                           .Join(w.Tweens.DoScale(b, 3.0f, 0.2f).SetEase(Ease::Linear))
-                           .AppendCallback(j.Note("end"))
-                           .Insert(0.1f, w.Tweens.DoLocalMove(c, {0.0f, 1.0f, 0.0f}, 0.1f).SetEase(Ease::Linear))
-                           .InsertCallback(0.3f, j.Note("mid"))
-                           .OnComplete(j.Note("done"));
+    SequenceHandle s =
+        w.Tweens.CreateSequence()
+            .AppendInterval(0.2f)
+            .Append(w.Tweens.DoMove(a, {4.0f, 0.0f, 0.0f}, 0.4f).SetEase(Ease::Linear))
+            .Join(w.Tweens.DoScale(b, 3.0f, 0.2f).SetEase(Ease::Linear))
+            .AppendCallback(j.Note("end"))
+            .Insert(0.1f, w.Tweens.DoLocalMove(c, {0.0f, 1.0f, 0.0f}, 0.1f).SetEase(Ease::Linear))
+            .InsertCallback(0.3f, j.Note("mid"))
+            .OnComplete(j.Note("done"));
     EXPECT_NEAR(s.Duration(), 0.6f, 1e-6f);
     const double dt = 0.05;
     for (j.Frame = 1; j.Frame <= 14; ++j.Frame) {
@@ -91,7 +92,8 @@ TEST(SequenceTest, IntervalsOfWholeFramesEndOnThatFrame) {
                 .AppendCallback([&startFrame, &frame, g] { startFrame[g] = frame; })
                 .AppendInterval(1.0f);
         }
-        for (frame = 1; frame <= Groups; ++frame) w.Frame(dt);
+        for (frame = 1; frame <= Groups; ++frame)
+            w.Frame(dt);
         for (int g = 0; g < Groups; ++g) {
             EXPECT_EQ(startFrame[g], std::max(g, 1)) << "group " << g;
         }
@@ -190,14 +192,18 @@ TEST(SequenceTest, EditsAfterTheStartAndForeignTweensAreRefused) {
     Engine::Core::ScopedLogCapture log;
     TweenHandle late = w.Tweens.DoMove(t, {1.0f, 0.0f, 0.0f}, 1.0f).SetEase(Ease::Linear);
     s.Append(late);
-    EXPECT_TRUE(log.Contains(Engine::Core::LogLevel::Error, "Sequence.Append: the sequence has already started"));
+    EXPECT_TRUE(
+        log.Contains(Engine::Core::LogLevel::Error, "Sequence.Append: the sequence has already started"));
     // A second sequence cannot take a tween that already runs, nor one of another engine.
     TweenEngine other;
     Transform& v = w.Make("v");
     w.Tweens.CreateSequence().Join(running).Insert(0.0f, other.DoMove(v, {}, 1.0f)).Append(TweenHandle{});
-    EXPECT_TRUE(log.Contains(Engine::Core::LogLevel::Error, "Sequence.Join: the tween has already started on its own"));
-    EXPECT_TRUE(log.Contains(Engine::Core::LogLevel::Error, "Sequence.Insert: the tween is not an active tween"));
-    EXPECT_TRUE(log.Contains(Engine::Core::LogLevel::Error, "Sequence.Append: the tween is not an active tween"));
+    EXPECT_TRUE(log.Contains(Engine::Core::LogLevel::Error,
+                             "Sequence.Join: the tween has already started on its own"));
+    EXPECT_TRUE(
+        log.Contains(Engine::Core::LogLevel::Error, "Sequence.Insert: the tween is not an active tween"));
+    EXPECT_TRUE(
+        log.Contains(Engine::Core::LogLevel::Error, "Sequence.Append: the tween is not an active tween"));
     // Refused tweens go on by themselves.
     w.Frames(2, 0.25);
     ExpectNear(t.Position(), {0.5f, 0.0f, 0.0f});

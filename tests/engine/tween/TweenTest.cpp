@@ -20,7 +20,7 @@ struct EaseCase {
 
 // Move, local move and scale follow lerp(start, end, ease(t / duration)) at every frame.
 TEST(TweenTest, PositionsAndScalesFollowTheEaseAtEveryFrame) {
-    const EaseCase cases[] = {{Ease::OutQuad, false}, {Ease::Linear, true},    {Ease::InQuad, true},
+    const EaseCase cases[] = {{Ease::OutQuad, false},  {Ease::Linear, true},   {Ease::InQuad, true},
                               {Ease::InOutQuad, true}, {Ease::OutCubic, true}, {Ease::InOutSine, true},
                               {Ease::OutBack, true}};
     for (const EaseCase& c : cases) {
@@ -83,7 +83,8 @@ TEST(TweenTest, JumpFollowsItsPathWithApexAtPowerAndEndsOnTheTarget) {
         int Jumps;
         Ease Curve;
     };
-    for (const JumpCase c : {JumpCase{1, Ease::Linear}, JumpCase{3, Ease::Linear}, JumpCase{1, Ease::OutQuad}}) {
+    for (const JumpCase c :
+         {JumpCase{1, Ease::Linear}, JumpCase{3, Ease::Linear}, JumpCase{1, Ease::OutQuad}}) {
         SCOPED_TRACE(c.Jumps);
         SCOPED_TRACE(EaseName(c.Curve));
         TweenWorld w;
@@ -105,7 +106,8 @@ TEST(TweenTest, JumpFollowsItsPathWithApexAtPowerAndEndsOnTheTarget) {
     TweenWorld w;
     Transform& ball = w.Make("ball");
     w.Tweens.DoJump(ball, {4.0f, 0.0f, 0.0f}, 2.0f, 2, 1.0f).SetEase(Ease::Linear);
-    const Vector3 expected[] = {{1.0f, 2.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {3.0f, 2.0f, 0.0f}, {4.0f, 0.0f, 0.0f}};
+    const Vector3 expected[] = {
+        {1.0f, 2.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {3.0f, 2.0f, 0.0f}, {4.0f, 0.0f, 0.0f}};
     for (const Vector3& point : expected) {
         w.Frame(0.25);
         ExpectNear(ball.Position(), point);
@@ -144,7 +146,8 @@ TEST(TweenTest, LocalRotateTakesTheShortWayOrTheFullAngle) {
     w.Tweens.DoLocalRotate(full, {0.0f, 360.0f, 0.0f}, 1.0f, RotateMode::FullAngle).SetEase(Ease::Linear);
     w.Tweens.DoLocalRotate(shortNoop, {0.0f, 360.0f, 0.0f}, 1.0f).SetEase(Ease::Linear);
     w.Tweens.DoLocalRotate(shortest, {0.0f, 270.0f, 0.0f}, 1.0f).SetEase(Ease::Linear);
-    w.Tweens.DoLocalRotate(fullNoop, {30.0f, 184.0f, 90.0f}, 1.0f, RotateMode::FullAngle).SetEase(Ease::Linear);
+    w.Tweens.DoLocalRotate(fullNoop, {30.0f, 184.0f, 90.0f}, 1.0f, RotateMode::FullAngle)
+        .SetEase(Ease::Linear);
     for (int quarter = 1; quarter <= 4; ++quarter) {
         w.Frame(0.25);
         SCOPED_TRACE(quarter);
@@ -155,7 +158,8 @@ TEST(TweenTest, LocalRotateTakesTheShortWayOrTheFullAngle) {
         // 0 -> 270 the short way is -90 degrees.
         EXPECT_LT(AngleBetween(shortest.LocalRotation(), Quaternion::Euler(0.0f, -90.0f * t, 0.0f)), 0.01f);
         // Each Euler angle linearly, as the unloading blocks tumble.
-        EXPECT_LT(AngleBetween(fullNoop.LocalRotation(), Quaternion::Euler(30.0f * t, 184.0f * t, 90.0f * t)), 0.01f);
+        EXPECT_LT(AngleBetween(fullNoop.LocalRotation(), Quaternion::Euler(30.0f * t, 184.0f * t, 90.0f * t)),
+                  0.01f);
     }
 }
 

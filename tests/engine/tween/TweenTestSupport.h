@@ -34,7 +34,8 @@ struct TweenWorld {
         Rt.Tick(seconds);
     }
     void Frames(int count, double seconds) {
-        for (int i = 0; i < count; ++i) Frame(seconds);
+        for (int i = 0; i < count; ++i)
+            Frame(seconds);
     }
 };
 
@@ -45,6 +46,8 @@ inline void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f
 }
 
 // Degrees between two orientations.
-inline float AngleBetween(Quaternion a, Quaternion b) { return Quaternion::Angle(a, b); }
+inline float AngleBetween(Quaternion a, Quaternion b) {
+    return Quaternion::Angle(a, b);
+}
 
 } // namespace TweenTest
