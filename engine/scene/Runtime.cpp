@@ -230,6 +230,27 @@ void Runtime::RefreshActivity(GameObject& object) {
     }
 }
 
+void Runtime::SetActiveTogether(std::span<GameObject* const> objects) {
+    CallbackScope scope(*this);
+    std::vector<GameObject*> woken;
+    for (GameObject* object : objects) {
+        if (object == nullptr || object->_destroying || object->_activeSelf) {
+            continue;
+        }
+        object->_activeSelf = true;
+        const bool parentActive = ParentActive(*object);
+        if ((parentActive && !object->_constructing) != object->_activeInHierarchy) {
+            RecomputeActive(*object, parentActive);
+            woken.push_back(object);
+        }
+    }
+    for (GameObject* object : woken) {
+        if (!object->_destroying) {
+            ReconcileTree(*object);
+        }
+    }
+}
+
 GameObject& Runtime::CreateTemplate(std::string name) {
     GameObject& object = CreateObject(std::move(name));
     RemoveRoot(object);

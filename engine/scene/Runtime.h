@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,12 @@ public:
     GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
     // A new active root object in a loaded scene (document loaders fill scenes that are not active).
     GameObject& CreateObject(std::string name, Scene scene);
+
+    // Sets every listed object active, then runs the callbacks: all of them are active in
+    // hierarchy before the first Awake, so Awake and OnEnable can find each other (a scene coming
+    // in). Callbacks run per object in list order, hierarchy order below each. Null entries and
+    // objects being destroyed are skipped.
+    void SetActiveTogether(std::span<GameObject* const> objects);
 
     // A root object outside every scene, for templates (prefabs, pool items): it and its
     // descendants are never active in hierarchy (no Awake, no updates) whatever their own active

@@ -296,3 +296,39 @@ TEST(SceneLifecycle, ActivationSurvivesObjectsDestroyingThemselvesInAwake) {
     EXPECT_EQ(journal, (Journal{"next:Awake", "next:OnEnable"}));
     EXPECT_EQ(parent.GetTransform().ChildCount(), 1u);
 }
+
+TEST(SceneLifecycle, ActivatingTogetherLetsAwakeFindEveryObject) {
+    // Each Finder counts, in Awake, the Finders it can find: with SetActiveTogether every
+    // object of the batch is already active, so both see both.
+    struct Finder : Behaviour {
+        std::size_t Seen = 0;
+        void Awake() override { Seen = GetRuntime().FindObjectsOfType<Finder>().size(); }
+    };
+    Runtime rt;
+    GameObject& a = rt.CreateObject("a");
+    GameObject& b = rt.CreateObject("b");
+    GameObject& child = rt.CreateObject("child", &b.GetTransform());
+    a.SetActive(false);
+    b.SetActive(false);
+    child.SetActive(false);
+    auto& fa = a.AddComponent<Finder>();
+    auto& fb = b.AddComponent<Finder>();
+    auto& fc = child.AddComponent<Finder>();
+    std::vector<GameObject*> batch{&child, &a, nullptr, &b};
+    rt.SetActiveTogether(batch);
+    EXPECT_EQ(fa.Seen, 3u);
+    EXPECT_EQ(fb.Seen, 3u);
+    EXPECT_EQ(fc.Seen, 3u);
+    EXPECT_TRUE(child.ActiveInHierarchy());
+
+    // One at a time, the first to wake cannot see the others yet.
+    GameObject& c = rt.CreateObject("c");
+    GameObject& d = rt.CreateObject("d");
+    c.SetActive(false);
+    d.SetActive(false);
+    auto& fcc = c.AddComponent<Finder>();
+    d.AddComponent<Finder>();
+    c.SetActive(true);
+    d.SetActive(true);
+    EXPECT_EQ(fcc.Seen, 4u);
+}
