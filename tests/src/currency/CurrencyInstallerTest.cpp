@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "src/container/Container.h"
+#include "src/container/MonoContainer.h"
+#include "src/currency/CurrencyInstaller.h"
+#include "src/currency/CurrencyProvider.h"
+#include "src/currency/CurrencyTypes.h"
+#include "src/currency/WalletsFacade.h"
+#include "tests/src/currency/CurrencyTesting.h"
+
+using namespace Modules::Currency;
+using Modules::Container::Container;
+using Modules::Container::InjectorException;
+using Modules::Currency::Testing::PrefsFolder;
+
+namespace {
+
+void Seed(Engine::Prefs::IPrefs& prefs) {
+    prefs.SetInt("c_wallet_0", 321);
+    prefs.SetInt("c_wallet_1", 9);
+    prefs.SetInt("c_wallet_2", 4);
+}
+
+void ExpectStartFacade(WalletsFacade& facade, int wallets) {
+    EXPECT_EQ(facade.Count(), wallets);
+    EXPECT_EQ(facade.Player().Amount(), 321);
+    EXPECT_EQ(facade.RoundReward().Amount(), 0);
+    EXPECT_EQ(facade.OfflineEarnings().Amount(), 0);
+    for (const Wallet& wallet : facade.Wallets()) EXPECT_EQ(wallet.GetWorld(), nullptr);
+}
+
+} // namespace
+
+TEST(CurrencyInstaller, BindsAStartFacadeUsingTheStoreOfTheContainerChain) {
+    PrefsFolder folder;
+    Seed(folder.Prefs());
+    Container app;
+    app.Bind<Engine::Prefs::IPrefs>(folder.Prefs());
+    Container scene(&app);
+
+    CurrencyInstaller installer;
+    installer.Install(scene);
+    WalletsFacade* facade = nullptr;
+    ASSERT_TRUE(scene.SafeGetComponent(facade));
+    ExpectStartFacade(*facade, 3);
+    EXPECT_FALSE(app.SafeGetComponent(facade)); // bound where it was installed, not above
+}
+
+TEST(CurrencyInstaller, UsesTheGivenStoreAndWalletCount) {
+    PrefsFolder folder;
+    Seed(folder.Prefs());
+    Container container;
+    CurrencyInstaller installer(folder.Prefs());
+    installer._totalWallets = 5;
+    installer.Install(container);
+    ExpectStartFacade(container.Component<WalletsFacade>(), 5);
+}
+
+// The application container lives on a scene object; the store may be an engine service of its
+// runtime rather than a binding.
+TEST(CurrencyInstaller, FindsTheStoreAmongTheRuntimeServicesOfASceneContainer) {
+    PrefsFolder folder;
+    Seed(folder.Prefs());
+    Engine::Scene::Runtime runtime;
+    runtime.Services().Set<Engine::Prefs::IPrefs>(&folder.Prefs());
+    auto& app = runtime.CreateObject("App").AddComponent<Modules::Container::MonoContainer>();
+
+    CurrencyInstaller installer;
+    installer.Install(app);
+    ExpectStartFacade(app.Component<WalletsFacade>(), 3);
+    runtime.Services().Set<Engine::Prefs::IPrefs>(nullptr);
+}
+
+TEST(CurrencyInstaller, WithoutAStoreRaisesTheContainerErrorAndBindsNothing) {
+    Container container;
+    CurrencyInstaller installer;
+    try {
+        installer.Install(container);
+        FAIL() << "expected InjectorException";
+    } catch (const InjectorException& error) {
+        EXPECT_STREQ(error.what(), "Engine::Prefs::IPrefs is not at container");
+    }
+    EXPECT_EQ(container.BindingCount(), 0u);
+}
+
+TEST(CurrencyInstaller, TooFewWalletsIsLoggedAndRaisedToThree) {
+    PrefsFolder folder;
+    Seed(folder.Prefs());
+    for (int total : {2, 0, -4}) {
+        SCOPED_TRACE(total);
+        Container container;
+        CurrencyInstaller installer(folder.Prefs());
+        installer._totalWallets = total;
+        Engine::Core::ScopedLogCapture log;
+        installer.Install(container);
+        EXPECT_TRUE(log.Contains(Engine::Core::LogLevel::Error,
+                                 "<color=orange>Currency:</color> CurrencyInstaller: _totalWallets is " +
+                                     std::to_string(total) + ", expected at least 3"));
+        ExpectStartFacade(container.Component<WalletsFacade>(), 3);
+    }
+}
+
+// Documents name the installer and the provider; a loaded installer is a default one whose wallet
+// count the document may set.
+TEST(CurrencyTypes, DocumentsCanNameTheInstallerAndTheProvider) {
+    Engine::Scene::ConfigAssetTypes types;
+    RegisterCurrencyTypes(types);
+    const Engine::Scene::ConfigAssetType* installer = types.Find("CurrencyInstaller");
+    ASSERT_NE(installer, nullptr);
+    ASSERT_NE(installer->Fields, nullptr);
+    EXPECT_NE(installer->Fields->Find("_totalWallets"), nullptr);
+    auto made = installer->Create();
+    auto* asInstaller = dynamic_cast<CurrencyInstaller*>(made.get());
+    ASSERT_NE(asInstaller, nullptr);
+    EXPECT_EQ(asInstaller->_totalWallets, 3);
+
+    const Engine::Scene::ConfigAssetType* provider = types.Find("CurrencyProvider");
+    ASSERT_NE(provider, nullptr);
+    EXPECT_NE(dynamic_cast<Modules::RootEcs::ISystemsProvider*>(provider->Create().get()), nullptr);
+}
