@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
@@ -7,9 +8,11 @@
 
 namespace Engine::Ui {
 
+using Detail::ExactComponent;
+
 bool Canvas::IsRootCanvas() const {
     for (const Scene::Transform* t = GetTransform().Parent(); t != nullptr; t = t->Parent()) {
-        if (t->GetGameObject().GetComponent<Canvas>() != nullptr) {
+        if (ExactComponent<Canvas>(t->GetGameObject()) != nullptr) {
             return false;
         }
     }
@@ -20,7 +23,7 @@ Canvas& Canvas::RootCanvas() const {
     // Components are reached as mutable through their objects; this is the same object.
     Canvas* root = const_cast<Canvas*>(this);
     for (const Scene::Transform* t = GetTransform().Parent(); t != nullptr; t = t->Parent()) {
-        if (auto* canvas = t->GetGameObject().GetComponent<Canvas>()) {
+        if (auto* canvas = ExactComponent<Canvas>(t->GetGameObject())) {
             root = canvas;
         }
     }
@@ -36,12 +39,19 @@ float Canvas::ScaleFactor() const {
     if (root.Mode != RenderMode::ScreenSpaceOverlay) {
         return 1.0f;
     }
-    const auto* scaler = root.GetComponent<CanvasScaler>();
+    const auto* scaler = ExactComponent<CanvasScaler>(root.GetGameObject());
     if (scaler == nullptr) {
         return 1.0f;
     }
     const EventSystem* system = Detail::EventSystemOf(root.GetGameObject());
     return scaler->ComputeScaleFactor(system != nullptr ? system->ScreenSize() : Core::Vector2::Zero());
+}
+
+void Canvas::WarnNoRectOnce() const {
+    if (!_warnedNoRect) {
+        _warnedNoRect = true;
+        Core::Log::Warning("Canvas has no RectTransform on its object; nothing on it is drawn or hit", Name());
+    }
 }
 
 void Canvas::OnEnable() {

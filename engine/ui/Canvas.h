@@ -47,6 +47,9 @@ public:
     // The effective render mode: the root canvas's.
     RenderMode EffectiveMode() const;
 
+    // Internal: a warning, once per canvas, that it cannot lay out without a RectTransform.
+    void WarnNoRectOnce() const;
+
     static void Describe(Scene::TypeDesc<Canvas>& d) {
         d.Field("RenderMode", &Canvas::Mode)
             .Field("SortOrder", &Canvas::SortOrder)
@@ -60,6 +63,7 @@ protected:
 private:
     friend class EventSystem;
     EventSystem* _registeredWith = nullptr;
+    mutable bool _warnedNoRect = false;
 };
 
 } // namespace Engine::Ui

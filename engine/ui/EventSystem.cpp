@@ -120,17 +120,23 @@ void EventSystem::Unregister(Canvas& canvas) {
     canvas._registeredWith = nullptr;
 }
 
+const std::vector<Detail::CanvasLayer>& EventSystem::CurrentLayers() {
+    Detail::CollectLayers(*this, _layers);
+    return _layers;
+}
+
 void EventSystem::RefreshLayout() {
-    std::vector<Detail::CanvasLayer> layers;
-    Detail::CollectLayers(*this, layers);
-    for (const Detail::CanvasLayer& layer : layers) {
+    if (!_warnedNoScreen && !_canvases.empty() && (_screenSize.x <= 0.0f || _screenSize.y <= 0.0f)) {
+        _warnedNoScreen = true;
+        Core::Log::Warning("EventSystem: the screen size is not set; screen-space canvases have no area");
+    }
+    for (const Detail::CanvasLayer& layer : CurrentLayers()) {
         Detail::WalkLayer(layer, [](const Detail::WalkNode&) {});
     }
 }
 
 UiHit EventSystem::RaycastUi(Vector2 screen) {
-    std::vector<Detail::CanvasLayer> layers;
-    Detail::CollectLayers(*this, layers);
+    const std::vector<Detail::CanvasLayer>& layers = CurrentLayers();
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
         const RenderMode mode = layer->Root->Mode;
         UiHit hit;
@@ -139,7 +145,7 @@ UiHit EventSystem::RaycastUi(Vector2 screen) {
                 return;
             }
             for (Scene::Component* component : node.Object->Components()) {
-                auto* graphic = dynamic_cast<Graphic*>(component);
+                Graphic* graphic = Detail::AsGraphic(*component);
                 if (graphic == nullptr || !graphic->RaycastTarget || !graphic->IsActiveAndEnabled()) {
                     continue;
                 }

@@ -41,6 +41,10 @@ namespace Engine::Ui {
 
 class Canvas;
 class Graphic;
+struct UiDrawItem;
+namespace Detail {
+struct CanvasLayer;
+}
 
 // Margins of the window that the desktop safe area leaves out, in pixels.
 struct SafeAreaInset {
@@ -117,6 +121,12 @@ public:
 
 private:
     friend class Canvas;
+    friend class UiTestDriver;
+    friend void BuildDrawList(EventSystem& system, std::vector<UiDrawItem>& out);
+
+    // The canvas layers of this moment, back to front, in a buffer reused from call to call: valid
+    // until the next call.
+    const std::vector<Detail::CanvasLayer>& CurrentLayers();
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
 
@@ -150,6 +160,8 @@ private:
 
     ActionRegistry _actions;
     std::vector<Canvas*> _canvases;
+    std::vector<Detail::CanvasLayer> _layers; // reused: no allocation in steady frames
+    bool _warnedNoScreen = false;
 };
 
 } // namespace Engine::Ui

@@ -9,6 +9,8 @@
 
 namespace Engine::Ui {
 
+using Detail::ExactComponent;
+
 using Core::Vector2;
 using Core::Vector3;
 
@@ -99,7 +101,7 @@ Rect Bounds(const std::array<Vector3, 4>& points) {
 
 Rect RectTransform::CanvasRect() const {
     Canvas* root = RootCanvas();
-    const auto* rootRect = root != nullptr ? root->GetComponent<RectTransform>() : nullptr;
+    const auto* rootRect = root != nullptr ? ExactComponent<RectTransform>(root->GetGameObject()) : nullptr;
     if (rootRect == nullptr) {
         return {};
     }
@@ -122,13 +124,13 @@ std::optional<Rect> RectTransform::ScreenRect() const {
 
 RectTransform* RectTransform::ParentRect() const {
     const Scene::Transform* parent = GetTransform().Parent();
-    return parent != nullptr ? parent->GetGameObject().GetComponent<RectTransform>() : nullptr;
+    return parent != nullptr ? ExactComponent<RectTransform>(parent->GetGameObject()) : nullptr;
 }
 
 Canvas* RectTransform::RootCanvas() const {
     Canvas* found = nullptr;
     for (const Scene::Transform* t = &GetTransform(); t != nullptr; t = t->Parent()) {
-        if (auto* canvas = t->GetGameObject().GetComponent<Canvas>()) {
+        if (auto* canvas = ExactComponent<Canvas>(t->GetGameObject())) {
             found = canvas;
         }
     }

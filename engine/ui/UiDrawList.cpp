@@ -14,9 +14,7 @@ using Core::Vector3;
 
 void BuildDrawList(EventSystem& system, std::vector<UiDrawItem>& out) {
     out.clear();
-    std::vector<Detail::CanvasLayer> layers;
-    Detail::CollectLayers(system, layers);
-    for (const Detail::CanvasLayer& layer : layers) {
+    for (const Detail::CanvasLayer& layer : system.CurrentLayers()) {
         const RenderMode mode = layer.Root->Mode;
         Detail::WalkLayer(layer, [&](const Detail::WalkNode& node) {
             const Rect& r = node.Local;
@@ -25,7 +23,7 @@ void BuildDrawList(EventSystem& system, std::vector<UiDrawItem>& out) {
                 t.TransformPoint({r.X, r.Y, 0.0f}), t.TransformPoint({r.X, r.Y + r.Height, 0.0f}),
                 t.TransformPoint({r.X + r.Width, r.Y + r.Height, 0.0f}), t.TransformPoint({r.X + r.Width, r.Y, 0.0f})};
             for (Scene::Component* component : node.Object->Components()) {
-                auto* graphic = dynamic_cast<Graphic*>(component);
+                Graphic* graphic = Detail::AsGraphic(*component);
                 if (graphic == nullptr || !graphic->IsActiveAndEnabled()) {
                     continue;
                 }

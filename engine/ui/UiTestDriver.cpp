@@ -11,11 +11,9 @@
 namespace Engine::Ui {
 
 Scene::GameObject* UiTestDriver::Find(std::string_view name) const {
-    std::vector<Detail::CanvasLayer> layers;
-    Detail::CollectLayers(_system, layers);
     Scene::GameObject* found = nullptr;
     int matches = 0;
-    for (const Detail::CanvasLayer& layer : layers) {
+    for (const Detail::CanvasLayer& layer : _system.CurrentLayers()) {
         Detail::WalkLayer(layer, [&](const Detail::WalkNode& node) {
             if (node.Object->Name() == name) {
                 found = node.Object; // back to front: the last match is the top-most

@@ -7,6 +7,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 
@@ -22,12 +27,12 @@ Rect PivotRect(Vector2 size, Vector2 pivot) {
 }
 
 Canvas* RootCanvasOn(const Scene::GameObject& object) {
-    auto* canvas = object.GetComponent<Canvas>();
+    auto* canvas = ExactComponent<Canvas>(object);
     return canvas != nullptr && canvas->IsRootCanvas() ? canvas : nullptr;
 }
 
 bool HasEnabledRaycaster(const Scene::GameObject& object) {
-    auto* raycaster = object.GetComponent<GraphicRaycaster>();
+    auto* raycaster = ExactComponent<GraphicRaycaster>(object);
     return raycaster != nullptr && raycaster->IsActiveAndEnabled();
 }
 
@@ -39,12 +44,15 @@ void Walk(const WalkNode& node, const std::function<void(const WalkNode&)>& visi
         if (!child.ActiveInHierarchy()) {
             continue;
         }
-        auto* rect = child.GetComponent<RectTransform>();
+        auto* rect = ExactComponent<RectTransform>(child);
         if (rect == nullptr) {
+            if (const auto* graphic = child.GetComponent<Graphic>()) {
+                graphic->Rectangle(); // warns once
+            }
             continue;
         }
         bool raycastable = node.Raycastable;
-        if (auto* canvas = child.GetComponent<Canvas>()) {
+        if (auto* canvas = ExactComponent<Canvas>(child)) {
             if (!canvas->IsActiveAndEnabled() || canvas->OverrideSorting) {
                 continue;
             }
@@ -55,6 +63,28 @@ void Walk(const WalkNode& node, const std::function<void(const WalkNode&)>& visi
 }
 
 } // namespace
+
+Graphic* AsGraphic(Scene::Component& component) {
+    static const Scene::ComponentType* const image = &Scene::ComponentTypeOf<Image>();
+    static const Scene::ComponentType* const text = &Scene::ComponentTypeOf<Text>();
+    static const Scene::ComponentType* const notGraphics[] = {
+        &Scene::ComponentTypeOf<Scene::Transform>(), &Scene::ComponentTypeOf<RectTransform>(),
+        &Scene::ComponentTypeOf<Button>(),           &Scene::ComponentTypeOf<Canvas>(),
+        &Scene::ComponentTypeOf<GraphicRaycaster>(), &Scene::ComponentTypeOf<CanvasScaler>()};
+    const Scene::ComponentType* type = &component.Type();
+    if (type == image) {
+        return static_cast<Image*>(&component);
+    }
+    if (type == text) {
+        return static_cast<Text*>(&component);
+    }
+    for (const Scene::ComponentType* other : notGraphics) {
+        if (type == other) {
+            return nullptr;
+        }
+    }
+    return dynamic_cast<Graphic*>(&component);
+}
 
 bool Layout::IsLayoutRoot(const RectTransform& rect) {
     return RootCanvasOn(rect.GetGameObject()) != nullptr || rect.ParentRect() == nullptr;
@@ -143,7 +173,7 @@ void CollectLayers(const EventSystem& system, std::vector<CanvasLayer>& out) {
         bool visible = true;
         Canvas* root = canvas;
         for (const Scene::Transform* t = canvas->GetTransform().Parent(); t != nullptr; t = t->Parent()) {
-            if (auto* above = t->GetGameObject().GetComponent<Canvas>()) {
+            if (auto* above = ExactComponent<Canvas>(t->GetGameObject())) {
                 ++layer.Depth;
                 root = above;
                 visible = visible && above->Enabled();
@@ -164,8 +194,9 @@ void CollectLayers(const EventSystem& system, std::vector<CanvasLayer>& out) {
 
 void WalkLayer(const CanvasLayer& layer, const std::function<void(const WalkNode&)>& visit) {
     Scene::GameObject& object = layer.LayerCanvas->GetGameObject();
-    auto* rect = object.GetComponent<RectTransform>();
+    auto* rect = ExactComponent<RectTransform>(object);
     if (rect == nullptr) {
+        layer.LayerCanvas->WarnNoRectOnce();
         return;
     }
     Walk({&object, rect, Layout::Resolve(*rect), HasEnabledRaycaster(object)}, visit);

@@ -2,23 +2,39 @@
 // Internal: rectangle layout, canvas layers and the walk over their elements. Not for game code.
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Vector2.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/UiCamera.h"
 
-namespace Engine::Scene {
-class GameObject;
-}
-
 namespace Engine::Ui {
 class EventSystem;
+class Graphic;
 class RectTransform;
 } // namespace Engine::Ui
 
 namespace Engine::Ui::Detail {
+
+// GetComponent for a final component type by its type record: no dynamic_cast, which the layout
+// walk would otherwise pay for every component of every element each frame.
+template <class T> T* ExactComponent(const Scene::GameObject& object) {
+    static_assert(std::is_final_v<T>, "only a final type can be matched exactly");
+    static const Scene::ComponentType* const type = &Scene::ComponentTypeOf<T>();
+    for (Scene::Component* component : object.Components()) {
+        if (&component->Type() == type) {
+            return static_cast<T*>(component);
+        }
+    }
+    return nullptr;
+}
+
+// The component as a Graphic, or null: exact matches for the engine's own types, a dynamic_cast
+// only for component types the UI does not know.
+Graphic* AsGraphic(Scene::Component& component);
 
 struct Layout {
     // Lays out `rect` and its chain of parents; returns its local rectangle (origin at its pivot).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "UiTestSupport.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Slider.h"
 
 namespace UiTest {
@@ -171,6 +172,22 @@ TEST(UiLayout, SliderFillSpansItsValue) {
         EXPECT_EQ(slider.Value(), c.Expected);
         ExpectRectNear(*fill.ScreenRect(), c.Screen);
     }
+}
+
+TEST(UiLayout, MissingRectTransformsAndScreenAreReportedOnce) {
+    Engine::Core::ScopedLogCapture log;
+    UiWorld w({0, 0});
+    Engine::Scene::GameObject& bare = w.runtime.CreateObject("BareCanvas");
+    bare.AddComponent<Engine::Ui::Canvas>();
+    auto& canvas = w.AddCanvas("Canvas");
+    Engine::Scene::GameObject& loose = w.runtime.CreateObject("LooseImage", &canvas.GetTransform());
+    loose.AddComponent<Engine::Ui::Image>();
+    w.Tick(3);
+    EXPECT_EQ(log.Count(Engine::Core::LogLevel::Warning), 3u);
+    EXPECT_TRUE(log.Contains("screen size is not set"));
+    EXPECT_TRUE(log.Contains("Canvas has no RectTransform"));
+    EXPECT_TRUE(log.Contains("Image has no RectTransform"));
+    EXPECT_FALSE(w.ui.RaycastUi({0, 0}));
 }
 
 } // namespace
