@@ -18,7 +18,8 @@ namespace Modules::Currency {
 namespace {
 
 // Keeps the fallback facade (and its store, if the provider made one) alive as long as the group,
-// and takes the group's world from the wallets when the group is destroyed.
+// and takes the group's world from the wallets when the group is destroyed. Also when it is only
+// freed: a group whose start-up failed is never destroyed, yet its world goes right after it.
 class WalletsWorldBindingSystem final : public Engine::Ecs::IEcsDestroySystem {
 public:
     WalletsWorldBindingSystem(Engine::Ecs::World& world, WalletsFacade& facade,
@@ -26,6 +27,10 @@ public:
                               std::unique_ptr<WalletsFacade> ownedFacade)
         : _world(&world), _facade(&facade), _ownedPrefs(std::move(ownedPrefs)),
           _ownedFacade(std::move(ownedFacade)) {}
+
+    ~WalletsWorldBindingSystem() override { _facade->UnbindWorld(*_world); }
+    WalletsWorldBindingSystem(const WalletsWorldBindingSystem&) = delete;
+    WalletsWorldBindingSystem& operator=(const WalletsWorldBindingSystem&) = delete;
 
     void Destroy() override { _facade->UnbindWorld(*_world); }
     std::string SystemName() const override { return "WalletsWorldBindingSystem"; }

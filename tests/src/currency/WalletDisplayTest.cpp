@@ -330,3 +330,39 @@ TEST_F(WithAppContainer, ProviderFallsBackWhenTheContainerHasNoFacade) {
     EXPECT_EQ(label.Text, "700");
     EXPECT_EQ(log.Count(Engine::Core::LogLevel::Error), 0u);
 }
+
+namespace {
+struct NeverInjected {};
+class NeedsWhatNobodyGives final : public Engine::Ecs::IEcsRunSystem {
+public:
+    void Declare(Engine::Ecs::EcsInjector& in) override { in.Shared(_missing); }
+    void Run() override {}
+
+private:
+    NeverInjected* _missing = nullptr;
+};
+} // namespace
+
+// A broken composition stops the start-up before any hook runs, so the groups are never destroyed,
+// only freed, and the world goes right after: the container's facade must not keep it.
+TEST_F(WithAppContainer, AFailedStartUpStillTakesTheWorldBack) {
+    CurrencyInstaller installer;
+    installer.Install(*_app);
+    WalletsFacade& facade = _app->Component<WalletsFacade>();
+    CurrencyProvider provider;
+    auto world = std::make_unique<World>();
+    auto main = std::make_unique<EcsSystems>(*world);
+    auto endFrame = std::make_unique<EcsSystems>(*world, "EndFrame");
+    main->Add(provider.GetSystems(*world, *endFrame, *main));
+    main->Add<NeedsWhatNobodyGives>();
+    main->Add(std::move(endFrame));
+    EXPECT_THROW(main->Init(), Engine::Ecs::EcsInjectionError);
+    EXPECT_EQ(facade.Player().GetWorld(), world.get());
+
+    main->Destroy(); // nothing to destroy before a successful injection
+    main.reset();
+    for (const Wallet& wallet : facade.Wallets()) EXPECT_EQ(wallet.GetWorld(), nullptr);
+    world.reset();
+    facade.Player().SetAmount(1);
+    EXPECT_EQ(_folder.OpenSecond()->GetInt("c_wallet_0"), 1);
+}
