@@ -50,12 +50,12 @@ public:
 
     const DocumentProblems& Problems() const { return _problems; }
     DocumentProblems TakeProblems() { return std::move(_problems); }
-    void LogProblems() const { Scene::LogProblems(_problems); }
+    void LogProblems() const { ::Engine::Scene::LogProblems(_problems); }
 
 private:
     void Check() const {
         if (!_value.has_value()) {
-            Scene::LogProblems(_problems);
+            ::Engine::Scene::LogProblems(_problems);
             std::abort(); // Value() of a failed result: test Ok() first
         }
     }
