@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "engine/core/Log.h"
+#include "engine/scene/DocumentStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "src/container/Container.h"
@@ -103,21 +109,32 @@ TEST(CurrencyInstaller, TooFewWalletsIsLoggedAndRaisedToThree) {
     }
 }
 
-// Documents name the installer and the provider; a loaded installer is a default one whose wallet
-// count the document may set.
-TEST(CurrencyTypes, DocumentsCanNameTheInstallerAndTheProvider) {
-    Engine::Scene::ConfigAssetTypes types;
-    RegisterCurrencyTypes(types);
-    const Engine::Scene::ConfigAssetType* installer = types.Find("CurrencyInstaller");
-    ASSERT_NE(installer, nullptr);
-    ASSERT_NE(installer->Fields, nullptr);
-    EXPECT_NE(installer->Fields->Find("_totalWallets"), nullptr);
-    auto made = installer->Create();
-    auto* asInstaller = dynamic_cast<CurrencyInstaller*>(made.get());
-    ASSERT_NE(asInstaller, nullptr);
-    EXPECT_EQ(asInstaller->_totalWallets, 3);
+// Documents name the installer and the provider: a CurrencyInstaller document sets the wallet
+// count, and both load where the container and the ECS root look for them.
+TEST(CurrencyTypes, InstallerAndProviderLoadFromDocuments) {
+    PrefsFolder folder;
+    Seed(folder.Prefs());
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-currency-assets-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path assets = pattern;
+    std::ofstream(assets / "wallets.json") << R"({"type": "CurrencyInstaller", "_totalWallets": 4})";
+    std::ofstream(assets / "currency_provider.json") << R"({"type": "CurrencyProvider"})";
+    {
+        Engine::Scene::Runtime runtime;
+        Engine::Scene::DocumentStore store(runtime, assets);
+        RegisterCurrencyTypes(store.ConfigTypes());
 
-    const Engine::Scene::ConfigAssetType* provider = types.Find("CurrencyProvider");
-    ASSERT_NE(provider, nullptr);
-    EXPECT_NE(dynamic_cast<Modules::RootEcs::ISystemsProvider*>(provider->Create().get()), nullptr);
+        auto installer = store.Load<Modules::Container::ASOInstaller>("wallets.json");
+        ASSERT_TRUE(installer) << (installer.Problems().empty() ? "" : installer.Problems().front().ToString());
+        ASSERT_NE(dynamic_cast<CurrencyInstaller*>(installer.Value().Instance()), nullptr);
+        Container container;
+        container.Bind<Engine::Prefs::IPrefs>(folder.Prefs());
+        installer.Value().Instance()->Install(container);
+        ExpectStartFacade(container.Component<WalletsFacade>(), 4);
+
+        auto provider = store.Load<Modules::RootEcs::ISystemsProvider>("currency_provider.json");
+        ASSERT_TRUE(provider);
+        EXPECT_NE(dynamic_cast<CurrencyProvider*>(provider.Value().Instance()), nullptr);
+    }
+    std::filesystem::remove_all(assets);
 }
