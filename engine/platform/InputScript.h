@@ -1,0 +1,69 @@
+#pragma once
+// Scripted input: pointer and key events by frame, for tests, demos and headless runs. Fed through
+// the same InputMapper as real events, so everything above sees a real pointer.
+//
+// A JSON document, either an array of events or {"events": [...]}:
+//   {"events": [
+//     {"frame": 10, "type": "down", "x": 640, "y": 200},   // pixels, origin bottom-left
+//     {"frame": 12, "type": "move", "x": 700, "y": 220},
+//     {"frame": 40, "type": "up"},                          // x, y optional: the last position
+//     {"frame": 41, "type": "key", "key": "S"}
+//   ]}
+// Types: down, move, up, cancel (pointer; "pointer": "touch" (default) or "mouse"), key,
+// focus-lost, focus-gained, background, foreground, quit. Frame 0 is the first frame polled.
+// Events keep their order within a frame; frames may be listed in any order.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/InputEvent.h"
+
+namespace Engine::Platform {
+
+class InputMapper;
+
+struct ScriptedInputEvent {
+    std::int64_t Frame = 0;
+    InputEvent Event;
+};
+
+struct InputScriptResult;
+
+class InputScript {
+public:
+    InputScript() = default;
+    explicit InputScript(std::vector<ScriptedInputEvent> events);
+
+    // `fileName` only names the source in error messages.
+    static InputScriptResult Parse(std::string_view jsonText, std::string_view fileName);
+    static InputScriptResult Load(const std::filesystem::path& path);
+
+    // Sorted by frame, stable.
+    const std::vector<ScriptedInputEvent>& Events() const { return _events; }
+    // The last frame with an event; -1 when empty.
+    std::int64_t LastFrame() const { return _events.empty() ? -1 : _events.back().Frame; }
+
+    // Hands every event of `frame` (and of earlier frames not yet played) to `apply`, in order.
+    // Frames must be played in increasing order: a cursor walks the list, so a skipped frame's
+    // events are played late, never lost.
+    void Play(std::int64_t frame, const std::function<void(const InputEvent&)>& apply);
+    void Play(std::int64_t frame, InputMapper& mapper);
+    // Events not yet played.
+    std::size_t Remaining() const { return _events.size() - _cursor; }
+
+private:
+    std::vector<ScriptedInputEvent> _events;
+    std::size_t _cursor = 0;
+};
+
+struct [[nodiscard]] InputScriptResult {
+    std::optional<InputScript> Script; // empty on error
+    std::string Error;                 // "<file>: <json path>: <what was expected>"
+};
+
+} // namespace Engine::Platform

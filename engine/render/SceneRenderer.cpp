@@ -1,0 +1,145 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/scene/Runtime.h"
+
+namespace Engine::Render {
+
+using Core::Matrix4;
+using Core::Quaternion;
+using Core::Vector3;
+
+SceneRenderer::SceneRenderer(Renderer& renderer, Platform::IPlatform& platform, Scene::Runtime& runtime)
+    : _renderer(renderer), _platform(platform), _runtime(runtime) {
+    _runtime.Services().Set<SceneRenderer>(this);
+    _runtime.AddFrameService(*this);
+    // Components enabled before this renderer existed.
+    for (RenderComponent* component : _runtime.FindObjectsOfType<RenderComponent>())
+        if (component->IsActiveAndEnabled()) Register(*component);
+}
+
+SceneRenderer::~SceneRenderer() {
+    _runtime.RemoveFrameService(*this);
+    if (_runtime.Services().Get<SceneRenderer>() == this) _runtime.Services().Set<SceneRenderer>(nullptr);
+    auto release = [](auto& list) {
+        for (auto* component : list) component->_renderer = nullptr;
+        list.clear();
+    };
+    release(_meshes);
+    release(_models);
+    release(_labels);
+}
+
+template <class T> void SceneRenderer::Add(std::vector<T*>& list, T& component) {
+    component._renderer = this;
+    component._slot = list.size();
+    list.push_back(&component);
+}
+
+template <class T> void SceneRenderer::Remove(std::vector<T*>& list, T& component) {
+    const std::size_t slot = component._slot;
+    if (slot >= list.size() || list[slot] != &component) return;
+    // Swap-remove: O(1), order does not matter (batching sorts by key).
+    list[slot] = list.back();
+    list[slot]->_slot = slot;
+    list.pop_back();
+    component._renderer = nullptr;
+}
+
+void SceneRenderer::Register(RenderComponent& component) {
+    if (component._renderer == this) return;
+    if (component._renderer != nullptr) component._renderer->Unregister(component);
+    if (auto* mesh = dynamic_cast<MeshRenderer*>(&component)) Add(_meshes, *mesh);
+    else if (auto* model = dynamic_cast<ModelRenderer*>(&component)) Add(_models, *model);
+    else if (auto* label = dynamic_cast<LabelRenderer*>(&component)) Add(_labels, *label);
+}
+
+void SceneRenderer::Unregister(RenderComponent& component) {
+    if (component._renderer != this) return;
+    if (auto* mesh = dynamic_cast<MeshRenderer*>(&component)) Remove(_meshes, *mesh);
+    else if (auto* model = dynamic_cast<ModelRenderer*>(&component)) Remove(_models, *model);
+    else if (auto* label = dynamic_cast<LabelRenderer*>(&component)) Remove(_labels, *label);
+}
+
+void SceneRenderer::AddParticleSource(IParticleSource& source) {
+    if (std::find(_particleSources.begin(), _particleSources.end(), &source) == _particleSources.end())
+        _particleSources.push_back(&source);
+}
+void SceneRenderer::RemoveParticleSource(IParticleSource& source) {
+    _particleSources.erase(std::remove(_particleSources.begin(), _particleSources.end(), &source),
+                           _particleSources.end());
+}
+void SceneRenderer::AddOverlay(IOverlaySource& overlay) {
+    if (std::find(_overlays.begin(), _overlays.end(), &overlay) == _overlays.end()) _overlays.push_back(&overlay);
+}
+void SceneRenderer::RemoveOverlay(IOverlaySource& overlay) {
+    _overlays.erase(std::remove(_overlays.begin(), _overlays.end(), &overlay), _overlays.end());
+}
+
+void SceneRenderer::RequestScreenshot(std::filesystem::path path) { _screenshot = std::move(path); }
+
+CameraView SceneRenderer::CurrentCamera(ScreenSize drawable) const {
+    if (_cameraSource)
+        if (std::optional<CameraView> view = _cameraSource(drawable)) return *view;
+    if (_camera) return *_camera;
+    const float aspect = static_cast<float>(drawable.Width) / static_cast<float>(std::max(1, drawable.Height));
+    // The game's board view: about 50° down, a narrow field of view.
+    const Vector3 target{0, 0, 0};
+    const Quaternion rotation = Quaternion::Euler(50.0f, 0.0f, 0.0f);
+    const Vector3 eye = target - rotation * Vector3::Forward() * 40.0f;
+    return CameraView::LookAt(eye, target, 30.0f, aspect);
+}
+
+void SceneRenderer::Render() {
+    if (!_platform.HasGraphics()) return;
+    const ScreenSize drawable = _platform.DrawableSize();
+    _renderer.BeginFrame(drawable);
+    _renderer.SetCamera(CurrentCamera(drawable));
+
+    for (const MeshRenderer* mesh : _meshes) {
+        _renderer.DrawMesh(_renderer.BuiltInMesh(mesh->Mesh), mesh->GetTransform().LocalToWorldMatrix(), mesh->Tint,
+                           mesh->Emission, mesh->CastShadows);
+    }
+    for (const ModelRenderer* model : _models) {
+        const Matrix4& world = model->GetTransform().LocalToWorldMatrix();
+        for (const ModelPart& part : model->Parts) {
+            const Matrix4 local = Matrix4::TRS(part.Position, Quaternion::Euler(part.Rotation), part.Scale);
+            _renderer.DrawMesh(_renderer.BuiltInMesh(part.Mesh), world * local, part.Tint, part.Emission,
+                               model->CastShadows);
+        }
+    }
+    for (const LabelRenderer* label : _labels) {
+        WorldLabelDesc desc;
+        desc.Text = label->Text;
+        desc.Position = label->GetTransform().Position() + label->Offset;
+        desc.Height = label->Height;
+        desc.TextColor = label->TextColor;
+        desc.Background = label->Background;
+        desc.Bold = label->Bold;
+        desc.Billboard = label->Billboard;
+        desc.Rotation = label->GetTransform().Rotation();
+        _renderer.DrawLabel(desc);
+    }
+    if (_water) _renderer.DrawWater(*_water, _runtime.GetClock().Time());
+    _particles.clear();
+    for (IParticleSource* source : _particleSources) source->CollectParticles(_particles);
+    if (!_particles.empty()) _renderer.DrawParticles(_particles);
+    for (IOverlaySource* overlay : _overlays) {
+        _overlayBatch.Clear();
+        overlay->BuildOverlay(_overlayBatch, drawable);
+        _renderer.Draw2D(_overlayBatch);
+    }
+    _renderer.EndFrame(_platform.HasWindow());
+
+    if (_screenshot) {
+        const std::filesystem::path path = std::move(*_screenshot);
+        _screenshot.reset();
+        _screenshotError.clear();
+        if (!_renderer.SaveScreenshot(path, &_screenshotError)) Core::Log::Error("renderer: " + _screenshotError);
+    }
+}
+
+} // namespace Engine::Render
