@@ -19,8 +19,9 @@ void Detail::RegisterListed(const std::vector<Engine::Scene::Ref<Engine::Scene::
     for (const auto& entry : listed) Register(entry.Get(), container);
 }
 
-void Detail::RegisterListed(const std::vector<Engine::Scene::ConfigAsset*>& listed, IContainer& container) {
-    for (auto* entry : listed) Register(entry, container);
+void Detail::RegisterListed(const std::vector<Engine::Scene::AssetRef<Engine::Scene::ConfigAsset>>& listed,
+                            IContainer& container) {
+    for (const auto& entry : listed) Register(entry.Instance(), container);
 }
 
 void MonoInstaller::Install(IContainer& container) {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/scene/AssetRef.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ConfigAsset.h"
 #include "engine/scene/Ref.h"
@@ -32,24 +33,31 @@ namespace Detail {
 // IComponent::Register on each listed object in order; an empty entry or one that is no
 // IComponent stops with NotAComponentError naming it.
 void RegisterListed(const std::vector<Engine::Scene::Ref<Engine::Scene::Behaviour>>& listed, IContainer& container);
-void RegisterListed(const std::vector<Engine::Scene::ConfigAsset*>& listed, IContainer& container);
+void RegisterListed(const std::vector<Engine::Scene::AssetRef<Engine::Scene::ConfigAsset>>& listed,
+                    IContainer& container);
 } // namespace Detail
 
 // Registers listed behaviours, then listed assets; each must implement IComponent.
 class MonoInstaller : public AMonoInstaller {
 public:
     std::vector<Engine::Scene::Ref<Engine::Scene::Behaviour>> _behaviours;
-    std::vector<Engine::Scene::ConfigAsset*> _assets;
+    std::vector<Engine::Scene::AssetRef<Engine::Scene::ConfigAsset>> _assets;
 
     void Install(IContainer& container) override;
+
+    static void Describe(Engine::Scene::TypeDesc<MonoInstaller>& d) {
+        d.Field("_behaviours", &MonoInstaller::_behaviours).Field("_assets", &MonoInstaller::_assets);
+    }
 };
 
 // Registers listed assets; each must implement IComponent.
 class SOInstaller : public ASOInstaller {
 public:
-    std::vector<Engine::Scene::ConfigAsset*> _components;
+    std::vector<Engine::Scene::AssetRef<Engine::Scene::ConfigAsset>> _components;
 
     void Install(IContainer& container) override;
+
+    static void Describe(Engine::Scene::TypeDesc<SOInstaller>& d) { d.Field("_components", &SOInstaller::_components); }
 };
 
 } // namespace Modules::Container

@@ -38,9 +38,9 @@ void MonoContainer::Install() {
         if (!installer) throw NotAComponentError("an empty entry is not an installer");
         installer->Install(*this);
     }
-    for (ASOInstaller* installer : _soInstallers) {
+    for (const auto& installer : _soInstallers) {
         if (!installer) throw NotAComponentError("an empty entry is not an installer");
-        installer->Install(*this);
+        installer.Instance()->Install(*this);
     }
     Detail::RegisterListed(_monoComponents, *this);
     Detail::RegisterListed(_soComponents, *this);

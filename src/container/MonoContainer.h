@@ -20,8 +20,8 @@ class MonoContainer : public Engine::Scene::Behaviour, public IContainer {
 public:
     std::vector<Engine::Scene::Ref<AMonoInstaller>> _monoInstallers;
     std::vector<Engine::Scene::Ref<Engine::Scene::Behaviour>> _monoComponents; // each an IComponent
-    std::vector<ASOInstaller*> _soInstallers;
-    std::vector<Engine::Scene::ConfigAsset*> _soComponents; // each an IComponent
+    std::vector<Engine::Scene::AssetRef<ASOInstaller>> _soInstallers;
+    std::vector<Engine::Scene::AssetRef<Engine::Scene::ConfigAsset>> _soComponents; // each an IComponent
     bool _useCustomTopContainer = false;
     Engine::Scene::Ref<MonoContainer> _topContainer;
 
@@ -48,6 +48,15 @@ public:
 
     using IContainer::Component;
     using IContainer::Inject;
+
+    static void Describe(Engine::Scene::TypeDesc<MonoContainer>& d) {
+        d.Field("_monoInstallers", &MonoContainer::_monoInstallers)
+            .Field("_monoComponents", &MonoContainer::_monoComponents)
+            .Field("_soInstallers", &MonoContainer::_soInstallers)
+            .Field("_soComponents", &MonoContainer::_soComponents)
+            .Field("_useCustomTopContainer", &MonoContainer::_useCustomTopContainer)
+            .Field("_topContainer", &MonoContainer::_topContainer);
+    }
 
 protected:
     void Awake() override;

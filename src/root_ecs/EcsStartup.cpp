@@ -10,6 +10,11 @@ namespace Modules::RootEcs {
 using Engine::Ecs::EcsSystems;
 using Engine::Ecs::World;
 
+ISystemsProvider* ProviderEntry::Get() const {
+    if (auto* behaviour = Behaviour.Get()) return dynamic_cast<ISystemsProvider*>(behaviour);
+    return Asset.Instance();
+}
+
 EcsStartup::EcsStartup(const EcsStartup& other)
     : Behaviour(other), _systemProviders(other._systemProviders),
       _fixedUpdateSystemProviders(other._fixedUpdateSystemProviders) {}
@@ -30,7 +35,7 @@ void EcsStartup::Startup() {
     _fixedUpdateSystems->Add<FixedTimeSystem>(clock);
 
     AddProviderGroups(_systemProviders, *endFrame, *_systems);
-    if (_fixedUpdateSystemProviders) AddProviderGroups(*_fixedUpdateSystemProviders, *fixedEndFrame, *_fixedUpdateSystems);
+    AddProviderGroups(_fixedUpdateSystemProviders, *fixedEndFrame, *_fixedUpdateSystems);
 
     _timeService = std::make_unique<TimeService>();
     _systems->Add(std::move(endFrame));
@@ -51,7 +56,7 @@ void EcsStartup::Startup() {
 
 void EcsStartup::AddProviderGroups(const ProviderList& providers, EcsSystems& endFrame, EcsSystems& mainSystems) {
     for (std::size_t i = 0; i < providers.size(); ++i) {
-        auto* provider = dynamic_cast<ISystemsProvider*>(providers[i].Get());
+        ISystemsProvider* provider = providers[i].Get();
         if (provider == nullptr) continue;
         if (auto group = provider->GetSystems(*_world, endFrame, mainSystems)) mainSystems.Add(std::move(group));
     }

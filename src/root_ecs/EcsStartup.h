@@ -8,11 +8,11 @@
 // builds everything anew: a fresh world, and every provider is asked again.
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/ecs/EcsSystems.h"
 #include "engine/ecs/World.h"
+#include "engine/scene/AssetRef.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "src/root_ecs/ISystemsProvider.h"
@@ -20,14 +20,33 @@
 
 namespace Modules::RootEcs {
 
+// One entry of a provider list: a behaviour in the scene or a configuration asset. Documents write
+// {"Behaviour": <component reference>} or {"Asset": "configs/game_provider.json"}.
+struct ProviderEntry {
+    Engine::Scene::Ref<Engine::Scene::Component> Behaviour;
+    Engine::Scene::AssetRef<ISystemsProvider> Asset;
+
+    ProviderEntry() = default;
+    ProviderEntry(Engine::Scene::Component* behaviour) : Behaviour(behaviour) {}
+    ProviderEntry(Engine::Scene::AssetRef<ISystemsProvider> asset) : Asset(std::move(asset)) {}
+
+    // The provider, or null when the entry is empty or its object is no ISystemsProvider.
+    ISystemsProvider* Get() const;
+
+    static void Describe(Engine::Scene::TypeDesc<ProviderEntry>& d) {
+        d.Field("Behaviour", &ProviderEntry::Behaviour).Field("Asset", &ProviderEntry::Asset);
+    }
+};
+
 class EcsStartup : public Engine::Scene::Behaviour {
 public:
-    // Providers: configuration assets or scene behaviours; entries that are not an
-    // ISystemsProvider (or are empty) are skipped without a message.
-    using ProviderList = std::vector<Engine::Scene::Ref<Engine::Scene::Object>>;
+    // Entries that are not an ISystemsProvider (or are empty) are skipped without a message.
+    using ProviderList = std::vector<ProviderEntry>;
 
     ProviderList _systemProviders;
-    std::optional<ProviderList> _fixedUpdateSystemProviders; // absent: no fixed-step providers
+    // An absent list and an empty one are alike: the fixed loop keeps only its time system and
+    // its end-of-frame group.
+    ProviderList _fixedUpdateSystemProviders;
 
     EcsStartup() = default;
     EcsStartup(const EcsStartup& other);
@@ -41,6 +60,11 @@ public:
 
     // Tear-down; idempotent.
     void Cleanup();
+
+    static void Describe(Engine::Scene::TypeDesc<EcsStartup>& d) {
+        d.Field("_systemProviders", &EcsStartup::_systemProviders)
+            .Field("_fixedUpdateSystemProviders", &EcsStartup::_fixedUpdateSystemProviders);
+    }
 
 protected:
     void OnEnable() override;

@@ -69,14 +69,17 @@ template <class T> T& MakeContainer(Runtime& rt, const std::string& name, auto&&
 TEST(MonoContainer, AppContainerInstallsInOrderSurvivesLoadsAndServesScenes) {
     order.clear();
     Runtime rt;
-    WalletsInstaller walletsInstaller;
+    auto entry = std::make_shared<Engine::Scene::Detail::AssetEntry>();
+    entry->Config = std::make_unique<WalletsInstaller>();
+    Engine::Scene::AssetRef<ASOInstaller> walletsInstaller;
+    walletsInstaller.SetEntry(entry);
     GameObject& helpers = rt.CreateObject("helpers");
     auto& vibrationInstaller = helpers.AddComponent<VibrationInstaller>();
     auto& settings = helpers.AddComponent<Settings>();
 
     auto& app = MakeContainer<AppContainer>(rt, "App", [&](AppContainer& c) {
         c._monoInstallers = {Ref<AMonoInstaller>(&vibrationInstaller)};
-        c._soInstallers = {&walletsInstaller};
+        c._soInstallers = {walletsInstaller};
         c._monoComponents = {Ref<Engine::Scene::Behaviour>(&settings)};
     });
 

@@ -9,6 +9,8 @@
 #include "engine/scene/Runtime.h"
 #include "src/root_ecs/EcsStartup.h"
 
+#include "engine/scene/AssetRef.h"
+
 using namespace Modules::RootEcs;
 using namespace Engine::Ecs;
 using Engine::Scene::GameObject;
@@ -79,7 +81,7 @@ public:
 };
 
 // A provider that is not a scene object's component (a configuration asset).
-class AssetProvider : public Object, public ISystemsProvider {
+class AssetProvider : public Engine::Scene::ConfigAsset, public ISystemsProvider {
 public:
     int Calls = 0;
     std::unique_ptr<EcsSystems> GetSystems(World& world, EcsSystems&, EcsSystems&) override {
@@ -136,7 +138,6 @@ struct Fixture {
 
 TEST(EcsStartup, EmptyListsBuildOnlyTimeSystemsAndEndFrameGroups) {
     Fixture f;
-    f.startup->_fixedUpdateSystemProviders.emplace();
     f.root.SetActive(true);
     ASSERT_TRUE(f.startup->IsRunning());
     EXPECT_EQ(MemberNames(*f.startup->Systems()),
@@ -151,10 +152,14 @@ TEST(EcsStartup, ProvidersAreCalledOnceInListOrderAndNonProvidersAreSkipped) {
     auto& a = f.Provider<BehaviourProvider>("a");
     auto& b = f.Provider<BehaviourProvider>("b");
     b.Label = "B";
-    AssetProvider asset;
+    auto entry = std::make_shared<Engine::Scene::Detail::AssetEntry>();
+    entry->Config = std::make_unique<AssetProvider>();
+    auto& asset = static_cast<AssetProvider&>(*entry->Config);
+    Engine::Scene::AssetRef<ISystemsProvider> assetRef;
+    assetRef.SetEntry(entry);
     auto& stranger = f.Provider<NotAProvider>("stranger");
-    f.startup->_systemProviders = {Ref<Object>(&b), Ref<Object>(), Ref<Object>(&stranger), Ref<Object>(&asset)};
-    f.startup->_fixedUpdateSystemProviders = EcsStartup::ProviderList{Ref<Object>(&a)};
+    f.startup->_systemProviders = {&b, ProviderEntry(), &stranger, assetRef};
+    f.startup->_fixedUpdateSystemProviders = {&a};
     f.root.SetActive(true);
 
     EXPECT_EQ(a.Calls, 1);
@@ -196,7 +201,7 @@ TEST(EcsStartup, EndFrameSignalsAreSeenByLaterSystemsOnlyAndGoneByTheNextFrame) 
     raiser.RegisterSignal = true;
     auto& late = f.Provider<BehaviourProvider>("late");
     late.Label = "late";
-    f.startup->_systemProviders = {Ref<Object>(&early), Ref<Object>(&raiser), Ref<Object>(&late)};
+    f.startup->_systemProviders = {&early, &raiser, &late};
     f.root.SetActive(true);
     journal.clear();
 
@@ -215,8 +220,8 @@ TEST(EcsStartup, ASignalRaisedInAFixedStepLivesUntilTheEndOfTheNextRenderedFrame
     auto& frame = f.Provider<BehaviourProvider>("frame");
     frame.Label = "frame";
     frame.RegisterSignal = true; // on the per-frame EndFrame
-    f.startup->_systemProviders = {Ref<Object>(&frame)};
-    f.startup->_fixedUpdateSystemProviders = EcsStartup::ProviderList{Ref<Object>(&fixedRaiser)};
+    f.startup->_systemProviders = {&frame};
+    f.startup->_fixedUpdateSystemProviders = {&fixedRaiser};
     f.root.SetActive(true);
     journal.clear();
 
@@ -231,7 +236,7 @@ TEST(EcsStartup, AServiceInjectedIntoTheMainGroupReachesEveryProvidersSystems) {
     auto& first = f.Provider<BehaviourProvider>("first");
     auto& second = f.Provider<BehaviourProvider>("second");
     second.InjectIntoMain = &counter;
-    f.startup->_systemProviders = {Ref<Object>(&first), Ref<Object>(&second)};
+    f.startup->_systemProviders = {&first, &second};
     f.root.SetActive(true);
     f.rt.Tick(0.0);
     EXPECT_EQ(counter.Hits, 2);
@@ -241,7 +246,7 @@ TEST(EcsStartup, DisableTearsDownOnceAndReenableBuildsAFreshWorld) {
     Fixture f;
     auto& p = f.Provider<BehaviourProvider>("p");
     p.Label = "p";
-    f.startup->_systemProviders = {Ref<Object>(&p)};
+    f.startup->_systemProviders = {&p};
     f.root.SetActive(true);
     f.startup->GetWorld()->NewEntity().Get<Marker>().Value = 5;
     EXPECT_EQ(f.startup->GetWorld()->AliveCount(), 1u);
@@ -265,7 +270,7 @@ TEST(EcsStartup, DisableTearsDownOnceAndReenableBuildsAFreshWorld) {
 TEST(EcsStartup, AMissingInjectionStopsStartupWithAMessageNamingSystemAndType) {
     Fixture f;
     auto& needy = f.Provider<NeedyProvider>("needy");
-    f.startup->_systemProviders = {Ref<Object>(&needy)};
+    f.startup->_systemProviders = {&needy};
     Engine::Core::ScopedLogCapture log;
     f.root.SetActive(true);
     EXPECT_FALSE(f.startup->IsRunning());
