@@ -194,20 +194,23 @@ bool Animator::Play(std::string_view stateName, int layer, float normalizedTime)
         return false;
     }
     if (layer < 0 || static_cast<std::size_t>(layer) >= _layers.size()) {
-        Log::Warning("Animator: no layer " + std::to_string(layer) + " to play \"" + std::string(stateName) + "\" on",
+        Log::Warning("Animator: no layer " + std::to_string(layer) + " to play \"" + std::string(stateName) +
+                         "\" on",
                      Name());
         return false;
     }
     const AnimatorLayer& description = _controller.Layers[static_cast<std::size_t>(layer)];
     for (std::size_t s = 0; s < description.States.size(); ++s) {
         if (description.States[s].Name == stateName) {
-            const float start = std::isfinite(normalizedTime) && normalizedTime > 0.0f ? normalizedTime : 0.0f;
+            const float start =
+                std::isfinite(normalizedTime) && normalizedTime > 0.0f ? normalizedTime : 0.0f;
             Enter(_layers[static_cast<std::size_t>(layer)], static_cast<int>(s),
                   static_cast<double>(start) * description.States[s].Duration);
             return true;
         }
     }
-    Log::Warning("Animator: no state \"" + std::string(stateName) + "\" on layer " + std::to_string(layer), Name());
+    Log::Warning("Animator: no state \"" + std::string(stateName) + "\" on layer " + std::to_string(layer),
+                 Name());
     return false;
 }
 

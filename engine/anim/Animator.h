@@ -105,8 +105,8 @@ protected:
 private:
     struct LayerRuntime {
         int State = -1;
-        double Time = 0.0;  // seconds in the state; double so long loops keep their precision
-        bool Fresh = true;  // entered since the last evaluation: do not advance yet
+        double Time = 0.0; // seconds in the state; double so long loops keep their precision
+        bool Fresh = true; // entered since the last evaluation: do not advance yet
     };
     struct Transition {
         int From = -1; // -1: any state
@@ -139,9 +139,9 @@ private:
     mutable bool _checked = false;
     mutable bool _valid = false;
     mutable std::vector<LayerRuntime> _layers;
-    mutable std::vector<std::vector<Transition>> _transitions; // per layer, FromAnyState first
-    mutable std::vector<char> _triggers;                       // set flags, by controller index
-    mutable std::vector<char> _consumed;                       // used by a transition this evaluation
+    mutable std::vector<std::vector<Transition>> _transitions;        // per layer, FromAnyState first
+    mutable std::vector<char> _triggers;                              // set flags, by controller index
+    mutable std::vector<char> _consumed;                              // used by a transition this evaluation
     mutable std::vector<std::vector<std::vector<int>>> _trackBinding; // [layer][state][track] -> binding
 
     bool _bound = false;

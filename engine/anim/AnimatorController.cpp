@@ -56,7 +56,8 @@ void ValidateTrack(const AnimationTrack& track, const std::string& at, std::vect
         const Keyframe& key = track.Keys[k];
         const std::string keyAt = Index(at, "Keys", k);
         if (!std::isfinite(key.Time) || key.Time < 0.0f) {
-            errors.push_back(keyAt + ".Time: expected a time of 0 or more seconds, found " + std::to_string(key.Time));
+            errors.push_back(keyAt + ".Time: expected a time of 0 or more seconds, found " +
+                             std::to_string(key.Time));
         } else if (k > 0 && key.Time < previous) {
             errors.push_back(keyAt + ".Time: keys must be in time order (" + std::to_string(key.Time) +
                              " comes after " + std::to_string(previous) + ")");
@@ -83,7 +84,8 @@ void ValidateLayer(const AnimatorController& controller, const AnimatorLayer& la
         errors.push_back(at + ".States: a layer needs at least one state");
     }
     if (!layer.DefaultState.empty() && !HasName(layer.States, layer.DefaultState, stateName)) {
-        errors.push_back(at + ".DefaultState: no state named " + Quoted(layer.DefaultState) + " in this layer");
+        errors.push_back(at + ".DefaultState: no state named " + Quoted(layer.DefaultState) +
+                         " in this layer");
     }
     for (std::size_t s = 0; s < layer.States.size(); ++s) {
         const AnimatorState& state = layer.States[s];
@@ -93,13 +95,14 @@ void ValidateLayer(const AnimatorController& controller, const AnimatorLayer& la
         }
         for (std::size_t other = 0; other < s; ++other) {
             if (!state.Name.empty() && layer.States[other].Name == state.Name) {
-                errors.push_back(stateAt + ".Name: " + Quoted(state.Name) + " is already the name of States[" +
-                                 std::to_string(other) + "]");
+                errors.push_back(stateAt + ".Name: " + Quoted(state.Name) +
+                                 " is already the name of States[" + std::to_string(other) + "]");
                 break;
             }
         }
         if (!std::isfinite(state.Duration) || state.Duration < 0.0f) {
-            errors.push_back(stateAt + ".Duration: expected 0 or more seconds, found " + std::to_string(state.Duration));
+            errors.push_back(stateAt + ".Duration: expected 0 or more seconds, found " +
+                             std::to_string(state.Duration));
         }
         for (std::size_t t = 0; t < state.Tracks.size(); ++t) {
             ValidateTrack(state.Tracks[t], Index(stateAt, "Tracks", t), errors);
@@ -109,18 +112,22 @@ void ValidateLayer(const AnimatorController& controller, const AnimatorLayer& la
         const AnimatorTransition& transition = layer.Transitions[t];
         const std::string transitionAt = Index(at, "Transitions", t);
         if (!transition.FromAnyState && !HasName(layer.States, transition.From, stateName)) {
-            errors.push_back(transitionAt + ".From: no state named " + Quoted(transition.From) + " in this layer");
+            errors.push_back(transitionAt + ".From: no state named " + Quoted(transition.From) +
+                             " in this layer");
         }
         if (!HasName(layer.States, transition.To, stateName)) {
-            errors.push_back(transitionAt + ".To: no state named " + Quoted(transition.To) + " in this layer");
+            errors.push_back(transitionAt + ".To: no state named " + Quoted(transition.To) +
+                             " in this layer");
         }
         if (!transition.Trigger.empty() &&
-            !HasName(controller.Triggers, transition.Trigger, [](const std::string& n) -> const std::string& { return n; })) {
+            !HasName(controller.Triggers, transition.Trigger,
+                     [](const std::string& n) -> const std::string& { return n; })) {
             errors.push_back(transitionAt + ".Trigger: no trigger named " + Quoted(transition.Trigger) +
                              " in the controller's Triggers");
         }
         if (transition.Trigger.empty() && !transition.HasExitTime) {
-            errors.push_back(transitionAt + ": needs a Trigger or HasExitTime, or it would be taken every frame");
+            errors.push_back(transitionAt +
+                             ": needs a Trigger or HasExitTime, or it would be taken every frame");
         } else if (transition.Trigger.empty() && transition.FromAnyState) {
             // Exit time alone from any state would restart the destination over and over.
             errors.push_back(transitionAt + ".Trigger: a transition FromAnyState needs a trigger");

@@ -45,7 +45,7 @@ inline void Describe(Scene::EnumDesc<TrackProperty>& d) {
 int ValueCount(TrackProperty property);
 
 struct Keyframe {
-    float Time = 0.0f;         // seconds into the state
+    float Time = 0.0f;          // seconds into the state
     std::vector<float> Value{}; // ValueCount(property) numbers
 
     static void Describe(Scene::TypeDesc<Keyframe>& d) {
@@ -63,7 +63,9 @@ struct AnimationTrack {
     std::vector<Keyframe> Keys{}; // in increasing time order, at least one
 
     static void Describe(Scene::TypeDesc<AnimationTrack>& d) {
-        d.Field("Path", &AnimationTrack::Path).Field("Property", &AnimationTrack::Property).Field("Keys", &AnimationTrack::Keys);
+        d.Field("Path", &AnimationTrack::Path)
+            .Field("Property", &AnimationTrack::Property)
+            .Field("Keys", &AnimationTrack::Keys);
     }
 };
 
@@ -85,12 +87,12 @@ struct AnimatorState {
 // normalised time has reached ExitTime (if HasExitTime). It needs at least one of the two.
 // Transitions are instant; the destination starts at time 0.
 struct AnimatorTransition {
-    std::string From{};         // a state of the same layer; ignored when FromAnyState
-    bool FromAnyState = false;  // from whatever state the layer is in (the destination too); needs a trigger
+    std::string From{};        // a state of the same layer; ignored when FromAnyState
+    bool FromAnyState = false; // from whatever state the layer is in (the destination too); needs a trigger
     std::string To{};
-    std::string Trigger{};      // empty: no trigger condition
+    std::string Trigger{}; // empty: no trigger condition
     bool HasExitTime = false;
-    float ExitTime = 1.0f;      // normalised: 1 is the end of the first play-through
+    float ExitTime = 1.0f; // normalised: 1 is the end of the first play-through
 
     static void Describe(Scene::TypeDesc<AnimatorTransition>& d) {
         d.Field("From", &AnimatorTransition::From)

@@ -122,7 +122,8 @@ float ParticleSystem::Draw(FloatRange range) {
 }
 
 Core::Matrix4 ParticleSystem::SimulationToWorld() const {
-    return Main.Space == SimulationSpace::World ? Core::Matrix4::Identity() : GetTransform().LocalToWorldMatrix();
+    return Main.Space == SimulationSpace::World ? Core::Matrix4::Identity()
+                                                : GetTransform().LocalToWorldMatrix();
 }
 
 void ParticleSystem::OnEnable() {
@@ -149,7 +150,8 @@ void ParticleSystem::Refresh(Particle& particle) const {
     }
     particle.CurrentColor = particle.StartColor;
     if (ColorOverLife.Enabled) {
-        particle.CurrentColor = particle.StartColor * Color::LerpUnclamped(ColorOverLife.Start, ColorOverLife.End, t);
+        particle.CurrentColor =
+            particle.StartColor * Color::LerpUnclamped(ColorOverLife.Start, ColorOverLife.End, t);
     }
 }
 
@@ -234,8 +236,7 @@ void ParticleSystem::Emit(int count) {
     EnsurePool(); // MaxParticles may have grown since Play
     const bool world = Main.Space == SimulationSpace::World;
     Scene::Transform& transform = GetTransform();
-    const float coneSpread =
-        std::tan(Core::Mathf::Clamp(Shape.Angle, 0.0f, 89.0f) * Core::Mathf::Deg2Rad);
+    const float coneSpread = std::tan(Core::Mathf::Clamp(Shape.Angle, 0.0f, 89.0f) * Core::Mathf::Deg2Rad);
     auto insideBall = [this] {
         for (;;) {
             const Vector3 p{NextFloat() * 2.0f - 1.0f, NextFloat() * 2.0f - 1.0f, NextFloat() * 2.0f - 1.0f};

@@ -76,18 +76,18 @@ struct FloatRange {
 };
 
 struct ParticleMain {
-    float Duration = 5.0f;           // seconds of one emission round
+    float Duration = 5.0f; // seconds of one emission round
     bool Looping = true;
     bool PlayOnAwake = true;         // plays when the component becomes enabled
     FloatRange StartLifetime = 5.0f; // seconds
     FloatRange StartSpeed = 5.0f;    // units per second along the shape's direction
     FloatRange StartSize = 1.0f;     // world units
     Color StartColor;
-    float GravityModifier = 0.0f;    // times 9.81 units/s² downwards (world -y)
+    float GravityModifier = 0.0f; // times 9.81 units/s² downwards (world -y)
     SimulationSpace Space = SimulationSpace::Local;
-    int MaxParticles = 1000;         // 0 ... 100000
+    int MaxParticles = 1000; // 0 ... 100000
     bool UseUnscaledTime = false;
-    int RandomSeed = 0;              // 0: seeded from the global Random
+    int RandomSeed = 0; // 0: seeded from the global Random
 
     static void Describe(Scene::TypeDesc<ParticleMain>& d) {
         d.Field("Duration", &ParticleMain::Duration)
@@ -128,9 +128,9 @@ struct ParticleEmission {
 
 struct ParticleShape {
     EmitterShape Kind = EmitterShape::Cone;
-    float Radius = 1.0f;         // sphere and cone
-    float Angle = 25.0f;         // cone: degrees from +z at the rim, 0 ... 90
-    bool EmitFromShell = false;  // sphere
+    float Radius = 1.0f;        // sphere and cone
+    float Angle = 25.0f;        // cone: degrees from +z at the rim, 0 ... 90
+    bool EmitFromShell = false; // sphere
     Core::Vector3 BoxSize{1.0f, 1.0f, 1.0f};
 
     static void Describe(Scene::TypeDesc<ParticleShape>& d) {
@@ -149,7 +149,9 @@ struct SizeOverLifetime {
     float End = 0.0f;
 
     static void Describe(Scene::TypeDesc<SizeOverLifetime>& d) {
-        d.Field("Enabled", &SizeOverLifetime::Enabled).Field("Start", &SizeOverLifetime::Start).Field("End", &SizeOverLifetime::End);
+        d.Field("Enabled", &SizeOverLifetime::Enabled)
+            .Field("Start", &SizeOverLifetime::Start)
+            .Field("End", &SizeOverLifetime::End);
     }
 };
 
@@ -160,7 +162,9 @@ struct ColorOverLifetime {
     Color End{1.0f, 1.0f, 1.0f, 0.0f};
 
     static void Describe(Scene::TypeDesc<ColorOverLifetime>& d) {
-        d.Field("Enabled", &ColorOverLifetime::Enabled).Field("Start", &ColorOverLifetime::Start).Field("End", &ColorOverLifetime::End);
+        d.Field("Enabled", &ColorOverLifetime::Enabled)
+            .Field("Start", &ColorOverLifetime::Start)
+            .Field("End", &ColorOverLifetime::End);
     }
 };
 
@@ -170,9 +174,9 @@ struct Particle {
     float Age = 0.0f;       // seconds
     float Lifetime = 1.0f;  // seconds
     float StartSize = 1.0f;
-    float Size = 1.0f;      // now, after SizeOverLifetime
+    float Size = 1.0f; // now, after SizeOverLifetime
     Color StartColor;
-    Color CurrentColor;     // now, after ColorOverLifetime
+    Color CurrentColor; // now, after ColorOverLifetime
 };
 
 class ParticleSystem final : public Scene::Behaviour {
@@ -234,7 +238,7 @@ private:
     void EmitWindow(float from, float to, float deltaSeconds);
     void Emit(int count);
     void Refresh(Particle& particle) const;
-    float NextFloat();               // uniform in [0, 1)
+    float NextFloat(); // uniform in [0, 1)
     float Draw(FloatRange range);
 
     std::vector<Particle> _particles;

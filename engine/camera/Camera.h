@@ -35,9 +35,9 @@ class Camera final : public Scene::Behaviour {
 public:
     static constexpr const char* MainCameraTag = "MainCamera";
 
-    float FieldOfView = 60.0f;      // full vertical angle in degrees; used clamped to 1 ... 179
-    float NearClipPlane = 0.3f;     // world units; used as at least 1e-4
-    float FarClipPlane = 1000.0f;   // world units; used as at least near + 1e-3
+    float FieldOfView = 60.0f;    // full vertical angle in degrees; used clamped to 1 ... 179
+    float NearClipPlane = 0.3f;   // world units; used as at least 1e-4
+    float FarClipPlane = 1000.0f; // world units; used as at least near + 1e-3
     Color BackgroundColor{0.62f, 0.82f, 0.95f, 1.0f}; // what the frame is cleared to
 
     Camera() = default;

@@ -81,7 +81,8 @@ void CameraBrain::LateUpdate() {
     if (chosen != _live.Get()) {
         const bool hadLive = static_cast<bool>(_live) || _blending;
         _live = chosen;
-        _blending = hadLive && DefaultBlend != BlendStyle::Cut && BlendTime > 0.0f && std::isfinite(BlendTime);
+        _blending =
+            hadLive && DefaultBlend != BlendStyle::Cut && BlendTime > 0.0f && std::isfinite(BlendTime);
         if (_blending) {
             _blendFrom = CurrentPose();
             _blendStyle = DefaultBlend;

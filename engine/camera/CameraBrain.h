@@ -24,7 +24,9 @@ class CameraRegistry;
 
 enum class BlendStyle { Cut = 0, EaseInOut = 1, Linear = 2 };
 inline void Describe(Scene::EnumDesc<BlendStyle>& d) {
-    d.Value("Cut", BlendStyle::Cut).Value("EaseInOut", BlendStyle::EaseInOut).Value("Linear", BlendStyle::Linear);
+    d.Value("Cut", BlendStyle::Cut)
+        .Value("EaseInOut", BlendStyle::EaseInOut)
+        .Value("Linear", BlendStyle::Linear);
 }
 
 class CameraBrain final : public Scene::Behaviour {

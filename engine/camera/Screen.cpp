@@ -29,8 +29,8 @@ Screen* Screen::Find(const Scene::Runtime& runtime) {
 
 void Screen::SetSize(int width, int height) {
     if (width < 1 || height < 1) {
-        Core::Log::Warning("Screen: ignored the size " + std::to_string(width) + "x" + std::to_string(height) +
-                           "; both sides must be at least 1 pixel");
+        Core::Log::Warning("Screen: ignored the size " + std::to_string(width) + "x" +
+                           std::to_string(height) + "; both sides must be at least 1 pixel");
         return;
     }
     _width = width;

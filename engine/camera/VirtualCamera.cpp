@@ -25,8 +25,8 @@ float Approach(float damping, float dt) {
 
 VirtualCamera::VirtualCamera(const VirtualCamera& other)
     : Behaviour(other), Priority(other.Priority), Follow(other.Follow), LookAt(other.LookAt),
-      FollowOffset(other.FollowOffset), FollowDamping(other.FollowDamping), LookAtDamping(other.LookAtDamping),
-      FieldOfView(other.FieldOfView) {}
+      FollowOffset(other.FollowOffset), FollowDamping(other.FollowDamping),
+      LookAtDamping(other.LookAtDamping), FieldOfView(other.FieldOfView) {}
 
 VirtualCamera::~VirtualCamera() {
     if (_registry) {

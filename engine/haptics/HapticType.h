@@ -5,14 +5,14 @@
 namespace Engine::Haptics {
 
 enum class HapticType {
-    Selection,    // a tick, as for a picker step
+    Selection, // a tick, as for a picker step
     Success,
     Warning,
     Failure,
     LightImpact,
     MediumImpact,
     HeavyImpact,
-    SoftImpact,   // a dull, low knock
+    SoftImpact, // a dull, low knock
 };
 
 inline constexpr int HapticTypeCount = 8;

@@ -7,7 +7,7 @@
 namespace Engine::Haptics {
 
 struct SdlRumbleHaptics::Impl {
-    bool Available = false;       // SDL's controller subsystem runs
+    bool Available = false; // SDL's controller subsystem runs
     bool OwnsSubsystem = false;
     SDL_GameController* Controller = nullptr;
     std::function<std::uint64_t()> Now = [] { return static_cast<std::uint64_t>(SDL_GetTicks64()); };
@@ -76,7 +76,8 @@ SdlRumbleHaptics::SdlRumbleHaptics() : _impl(std::make_unique<Impl>()) {
         _impl->OwnsSubsystem = true;
         return;
     }
-    Core::Log::Info(std::string("haptics: no game controller support, pulses are dropped (") + SDL_GetError() + ")");
+    Core::Log::Info(std::string("haptics: no game controller support, pulses are dropped (") +
+                    SDL_GetError() + ")");
 }
 
 SdlRumbleHaptics::~SdlRumbleHaptics() {

@@ -16,7 +16,7 @@ class Runtime;
 namespace Engine::Camera {
 class Camera;
 class VirtualCamera;
-}
+} // namespace Engine::Camera
 
 namespace Engine::Camera::Detail {
 

@@ -32,10 +32,14 @@ AnimatorController Door() {
                 {
                     {.Name = "Open",
                      .Duration = 0.0f,
-                     .Tracks = {{.Path = "Lid", .Property = TrackProperty::LocalPosition, .Keys = {{0.0f, {0, 1, 0}}}}}},
+                     .Tracks = {{.Path = "Lid",
+                                 .Property = TrackProperty::LocalPosition,
+                                 .Keys = {{0.0f, {0, 1, 0}}}}}},
                     {.Name = "Closed",
                      .Duration = 0.0f,
-                     .Tracks = {{.Path = "Lid", .Property = TrackProperty::LocalPosition, .Keys = {{0.0f, {0, 0, 0}}}}}},
+                     .Tracks = {{.Path = "Lid",
+                                 .Property = TrackProperty::LocalPosition,
+                                 .Keys = {{0.0f, {0, 0, 0}}}}}},
                     {.Name = "Opening",
                      .Duration = 0.5f,
                      .Tracks = {{.Path = "Lid",
@@ -85,7 +89,8 @@ TEST(AnimatorTest, TriggersAndExitTimeDriveTheTransitions) {
         const float t = static_cast<float>(frame * Dt);
         EXPECT_EQ(door.State(), "Opening");
         EXPECT_NEAR(door.LidHeight(), t / 0.5f, 1e-5f);
-        EXPECT_NEAR(Quaternion::Angle(door.Lid.GetTransform().LocalRotation(), Quaternion::Euler(-80 * t / 0.5f, 0, 0)),
+        EXPECT_NEAR(Quaternion::Angle(door.Lid.GetTransform().LocalRotation(),
+                                      Quaternion::Euler(-80 * t / 0.5f, 0, 0)),
                     0.0f, 0.05f);
         EXPECT_FLOAT_EQ(door.Normalized(), t / 0.5f);
     }
@@ -169,6 +174,38 @@ TEST(AnimatorTest, DisabledHoldsItsPoseAndCarriesOnWhenEnabled) {
     EXPECT_EQ(door.State(), "Open");
 }
 
+// The way a screen switch drives an animator from a routine (frame step 6): enable, play from 0,
+// wait the animation's time in real seconds, jump to its end, wait a frame, switch off.
+class SwitchLike : public Engine::Scene::Behaviour {
+public:
+    Animator* Anim = nullptr;
+    bool Done = false;
+    Engine::Scene::Routine Show(float seconds) {
+        Anim->SetEnabled(true);
+        Anim->Play("Opening", 0, 0.0f);
+        co_await Engine::Scene::WaitForSecondsRealtime(seconds);
+        Anim->Play("Opening", 0, 1.0f);
+        co_await Engine::Scene::NextFrame();
+        Anim->SetEnabled(false);
+        Done = true;
+    }
+};
+
+TEST(AnimatorTest, ARoutineEndingOnTheLastPoseLeavesItShownWhilePaused) {
+    DoorRig door;
+    door.Anim.UpdateMode = AnimatorUpdateMode::UnscaledTime;
+    door.Anim.SetEnabled(false);
+    auto& driver = door.Body.AddComponent<SwitchLike>();
+    driver.Anim = &door.Anim;
+    door.World.Rt.GetClock().SetTimeScale(0.0f);
+    driver.StartRoutine(driver.Show(0.2f)); // shorter than the state: the jump to the end matters
+    door.Frames(8);
+    EXPECT_TRUE(driver.Done);
+    EXPECT_FALSE(door.Anim.Enabled());
+    EXPECT_FLOAT_EQ(door.LidHeight(), 1.0f);
+    EXPECT_EQ(door.State(), "Opening") << "disabled before its exit transition";
+}
+
 TEST(AnimatorTest, UnscaledTimeModeAdvancesWhileTheGameIsPaused) {
     AnimWorld world;
     GameObject& scaledBody = world.Make("Scaled");
@@ -217,7 +254,8 @@ TEST(AnimatorTest, AnyStateTransitionsAndLoopingStates) {
     EXPECT_TRUE(info.IsName("Spin")) << "the first state when no default is named";
     EXPECT_FLOAT_EQ(info.NormalizedTime, 2.5f) << "loops count in the whole part";
     EXPECT_TRUE(info.Loop);
-    EXPECT_NEAR(Quaternion::Angle(body.GetTransform().LocalRotation(), Quaternion::Euler(0, 180, 0)), 0.0f, 0.05f);
+    EXPECT_NEAR(Quaternion::Angle(body.GetTransform().LocalRotation(), Quaternion::Euler(0, 180, 0)), 0.0f,
+                0.05f);
 
     animator.SetTrigger("Stop");
     world.Frames(1, Dt);
@@ -261,12 +299,14 @@ TEST(AnimatorTest, LaterLayersWinAndPlayTargetsOneLayer) {
     AnimWorld world;
     GameObject& body = world.Make("Body");
     auto pose = [](const char* name, float x) {
-        return AnimatorState{.Name = name,
-                             .Duration = 0.0f,
-                             .Tracks = {{.Property = TrackProperty::LocalPosition, .Keys = {{0.0f, {x, 0, 0}}}}}};
+        return AnimatorState{
+            .Name = name,
+            .Duration = 0.0f,
+            .Tracks = {{.Property = TrackProperty::LocalPosition, .Keys = {{0.0f, {x, 0, 0}}}}}};
     };
-    AnimatorController controller{.Layers = {{.Name = "Base", .States = {pose("A", 1)}},
-                                             {.Name = "Top", .States = {pose("Idle", 2), pose("Lifted", 3)}}}};
+    AnimatorController controller{
+        .Layers = {{.Name = "Base", .States = {pose("A", 1)}},
+                   {.Name = "Top", .States = {pose("Idle", 2), pose("Lifted", 3)}}}};
     Animator& animator = body.AddComponent<Animator>(controller);
     world.Frames(1, Dt);
     EXPECT_FLOAT_EQ(body.GetTransform().LocalPosition().x, 2.0f);
@@ -300,7 +340,8 @@ TEST(AnimatorTest, UnknownNamesAndMissingPathsWarnAndChangeNothing) {
 
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
     ASSERT_EQ(log.Count(LogLevel::Warning), 4u);
-    EXPECT_EQ(log.Lines()[0].Text, "Animator: no object at path \"Lid\" below \"Door\"; its tracks are skipped")
+    EXPECT_EQ(log.Lines()[0].Text,
+              "Animator: no object at path \"Lid\" below \"Door\"; its tracks are skipped")
         << "one warning per path, not per track or frame";
     EXPECT_EQ(log.Lines()[0].Context, "Door");
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no trigger \"Opne\""));

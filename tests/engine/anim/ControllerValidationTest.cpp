@@ -66,7 +66,10 @@ TEST(ControllerValidationTest, EveryProblemIsNamedByItsPath) {
          "Layers[0].DefaultState: no state named \"Idle\" in this layer"},
         {"layer without states", [](AnimatorController& c) { c.Layers.push_back({.Name = "Empty"}); },
          "Layers[1].States: a layer needs at least one state"},
-        {"wrong value count", [&](AnimatorController& c) { layer(c).States[0].Tracks[0].Keys[1].Value = {1, 0}; },
+        {"wrong value count",
+         [&](AnimatorController& c) {
+             layer(c).States[0].Tracks[0].Keys[1].Value = {1, 0};
+         },
          "Layers[0].States[0].Tracks[0].Keys[1].Value: expected 3 numbers, found 2"},
         {"active with a vector",
          [&](AnimatorController& c) {
@@ -76,17 +79,20 @@ TEST(ControllerValidationTest, EveryProblemIsNamedByItsPath) {
          "Layers[0].States[0].Tracks[0].Keys[0].Value: expected 1 number, found 3"},
         {"two keys at one time (a step) are fine",
          [&](AnimatorController& c) { layer(c).States[0].Tracks[0].Keys[1].Time = 0.0f; }, ""},
-        {"keys backwards",
-         [&](AnimatorController& c) {
-             layer(c).States[0].Tracks[0].Keys[0].Time = 2.0f;
-         },
-         "Layers[0].States[0].Tracks[0].Keys[1].Time: keys must be in time order (1.000000 comes after 2.000000)"},
+        {"keys backwards", [&](AnimatorController& c) { layer(c).States[0].Tracks[0].Keys[0].Time = 2.0f; },
+         "Layers[0].States[0].Tracks[0].Keys[1].Time: keys must be in time order (1.000000 comes after "
+         "2.000000)"},
         {"no keys", [&](AnimatorController& c) { layer(c).States[0].Tracks[0].Keys.clear(); },
          "Layers[0].States[0].Tracks[0].Keys: a track needs at least one key"},
-        {"not finite", [&](AnimatorController& c) { layer(c).States[0].Tracks[0].Keys[0].Value[2] = std::numeric_limits<float>::infinity(); },
+        {"not finite",
+         [&](AnimatorController& c) {
+             layer(c).States[0].Tracks[0].Keys[0].Value[2] = std::numeric_limits<float>::infinity();
+         },
          "Layers[0].States[0].Tracks[0].Keys[0].Value: numbers must be finite"},
         {"property out of range (from a number in a document)",
-         [&](AnimatorController& c) { layer(c).States[0].Tracks[0].Property = static_cast<TrackProperty>(9); },
+         [&](AnimatorController& c) {
+             layer(c).States[0].Tracks[0].Property = static_cast<TrackProperty>(9);
+         },
          "Layers[0].States[0].Tracks[0].Property: not a track property (9)"},
         {"duplicate trigger", [](AnimatorController& c) { c.Triggers.push_back("Go"); },
          "Triggers[1]: \"Go\" is listed twice"},
@@ -122,7 +128,8 @@ TEST(ControllerValidationTest, AnAnimatorRefusesAnInvalidControllerAndPlaysNothi
     EXPECT_EQ(animator.GetCurrentStateInfo().StateIndex, -1);
     EXPECT_EQ(body.GetTransform().LocalPosition().x, 0.0f);
     ASSERT_EQ(log.Count(LogLevel::Error), 1u) << "reported once, not every frame";
-    EXPECT_EQ(log.Lines()[0].Text, "Animator controller refused: Layers[0].Transitions[0].To: no state named \"C\" in this layer");
+    EXPECT_EQ(log.Lines()[0].Text,
+              "Animator controller refused: Layers[0].Transitions[0].To: no state named \"C\" in this layer");
     EXPECT_EQ(log.Lines()[0].Context, "Crate");
 
     // A valid controller brings it to life.

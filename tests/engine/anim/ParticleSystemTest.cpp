@@ -206,24 +206,31 @@ struct ShapeCase {
 
 TEST(ParticleSystemTest, ShapesEmitInsideTheirVolumeAlongTheirDirections) {
     const ShapeCase cases[] = {
-        {"point", {.Kind = EmitterShape::Point},
+        {"point",
+         {.Kind = EmitterShape::Point},
          [](const ParticleShape&, Vector3 p, Vector3) { return p.SqrMagnitude() == 0.0f; }},
-        {"sphere", {.Kind = EmitterShape::Sphere, .Radius = 2.0f},
+        {"sphere",
+         {.Kind = EmitterShape::Sphere, .Radius = 2.0f},
          [](const ParticleShape& s, Vector3 p, Vector3 d) {
              return p.Magnitude() <= s.Radius + 1e-5f && Vector3::Angle(p, d) < 0.1f;
          }},
-        {"sphere shell", {.Kind = EmitterShape::Sphere, .Radius = 2.0f, .EmitFromShell = true},
+        {"sphere shell",
+         {.Kind = EmitterShape::Sphere, .Radius = 2.0f, .EmitFromShell = true},
          [](const ParticleShape& s, Vector3 p, Vector3 d) {
              return std::fabs(p.Magnitude() - s.Radius) < 1e-4f && Vector3::Angle(p, d) < 0.1f;
          }},
-        {"cone", {.Kind = EmitterShape::Cone, .Radius = 0.5f, .Angle = 30.0f},
+        {"cone",
+         {.Kind = EmitterShape::Cone, .Radius = 0.5f, .Angle = 30.0f},
          [](const ParticleShape& s, Vector3 p, Vector3 d) {
              return p.z == 0.0f && std::hypot(p.x, p.y) <= s.Radius + 1e-5f &&
-                    Vector3::Angle(Vector3::Forward(), d) <= s.Angle + 0.01f && d.x * p.x >= 0.0f && d.y * p.y >= 0.0f;
+                    Vector3::Angle(Vector3::Forward(), d) <= s.Angle + 0.01f && d.x * p.x >= 0.0f &&
+                    d.y * p.y >= 0.0f;
          }},
-        {"box", {.Kind = EmitterShape::Box, .BoxSize = {2, 4, 6}},
+        {"box",
+         {.Kind = EmitterShape::Box, .BoxSize = {2, 4, 6}},
          [](const ParticleShape&, Vector3 p, Vector3 d) {
-             return std::fabs(p.x) <= 1 && std::fabs(p.y) <= 2 && std::fabs(p.z) <= 3 && d == Vector3::Forward();
+             return std::fabs(p.x) <= 1 && std::fabs(p.y) <= 2 && std::fabs(p.z) <= 3 &&
+                    d == Vector3::Forward();
          }},
     };
     for (const ShapeCase& shape : cases) {

@@ -35,10 +35,12 @@ TEST(CameraBrainTest, FollowsTheHighestPriorityAndTheLatestEnabledAmongEquals) {
         {"equal priorities: the one enabled last", [] {}, &c},
         {"the live one disabled", [&] { c.SetEnabled(false); }, &b},
         {"enabled again: now the latest", [&] { c.SetEnabled(true); }, &c},
-        {"re-enabling makes a camera the latest", [&] {
+        {"re-enabling makes a camera the latest",
+         [&] {
              b.SetEnabled(false);
              b.SetEnabled(true);
-         }, &b},
+         },
+         &b},
         {"priority is read every frame", [&] { a.Priority = 30; }, &a},
         {"an inactive object counts as disabled", [&] { a.GetGameObject().SetActive(false); }, &b},
     };
@@ -78,7 +80,8 @@ TEST(CameraBrainTest, ChangesBlendWithEaseInOutOverTwoSeconds) {
         const float t = static_cast<float>(k * Dt / 2.0);
         const float w = t * t * (3 - 2 * t);
         ExpectNear(rig.Position(), {10 * w, 0, 0});
-        EXPECT_NEAR(Quaternion::Angle(rig.Main.GetTransform().Rotation(), Quaternion::Euler(0, 90 * w, 0)), 0.0f, 0.05f);
+        EXPECT_NEAR(Quaternion::Angle(rig.Main.GetTransform().Rotation(), Quaternion::Euler(0, 90 * w, 0)),
+                    0.0f, 0.05f);
         EXPECT_NEAR(rig.Main.FieldOfView, 60 - 20 * w, 1e-4f);
         EXPECT_FLOAT_EQ(rig.Brain.BlendProgress(), t);
         ASSERT_TRUE(rig.Brain.IsBlending()) << k;

@@ -26,11 +26,11 @@ TEST(CameraTest, WorldToScreenMatchesThePinholeFormula) {
         Vector3 Screen;
     };
     const Case cases[] = {
-        {{0, 0, 5}, {100, 50, 5}},         // straight ahead: the centre
-        {{2, 1, 10}, {110, 55, 10}},       // x: 100 + 100 × 2 / (10 × 2), y: 50 + 50 × 1 / 10
-        {{-20, -10, 10}, {0, 0, 10}},      // the bottom-left corner
-        {{20, 10, 10}, {200, 100, 10}},    // the top-right corner
-        {{1, 0, -4}, {87.5f, 50, -4}},     // behind: negative depth, mirrored
+        {{0, 0, 5}, {100, 50, 5}},      // straight ahead: the centre
+        {{2, 1, 10}, {110, 55, 10}},    // x: 100 + 100 × 2 / (10 × 2), y: 50 + 50 × 1 / 10
+        {{-20, -10, 10}, {0, 0, 10}},   // the bottom-left corner
+        {{20, 10, 10}, {200, 100, 10}}, // the top-right corner
+        {{1, 0, -4}, {87.5f, 50, -4}},  // behind: negative depth, mirrored
     };
     for (const Case& c : cases) {
         ExpectNear(camera.WorldToScreenPoint(c.World), c.Screen);
@@ -53,12 +53,14 @@ TEST(CameraTest, PosedCameraRoundTripsAndAgreesWithItsMatrices) {
 
     const Engine::Core::Matrix4 viewProjection = camera.ViewProjectionMatrix();
     const Transform& eye = camera.GetTransform();
-    const Vector3 points[] = {{0, 0, 0}, {5, 0, 4}, {-3, 1, 8}, {10, -2, 20}, eye.Position() + eye.Forward() * 50.0f};
+    const Vector3 points[] = {
+        {0, 0, 0}, {5, 0, 4}, {-3, 1, 8}, {10, -2, 20}, eye.Position() + eye.Forward() * 50.0f};
     for (const Vector3& p : points) {
         const Vector3 screen = camera.WorldToScreenPoint(p);
         ASSERT_GT(screen.z, 0.0f);
         ExpectNear(camera.ScreenToWorldPoint(screen), p, 1e-3f);
-        EXPECT_NEAR(screen.z, Vector3::Dot(p - eye.Position(), eye.Forward()), 1e-4f) << "depth along forward";
+        EXPECT_NEAR(screen.z, Vector3::Dot(p - eye.Position(), eye.Forward()), 1e-4f)
+            << "depth along forward";
 
         const Vector3 ndc = viewProjection.MultiplyPoint(p);
         EXPECT_NEAR((ndc.x + 1) * 0.5f * 1080, screen.x, 0.05f);
@@ -95,7 +97,8 @@ TEST(CameraTest, RaysStartOnTheNearPlaneAndPassThroughTheirPixel) {
         EXPECT_NEAR(ray.Direction.Magnitude(), 1.0f, 1e-5f);
         const float along = Vector3::Dot(p - ray.Origin, ray.Direction);
         EXPECT_GT(along, 0.0f);
-        EXPECT_LT((ray.GetPoint(along) - p).Magnitude(), 1e-3f) << "the ray hits the point that drew the pixel";
+        EXPECT_LT((ray.GetPoint(along) - p).Magnitude(), 1e-3f)
+            << "the ray hits the point that drew the pixel";
     }
 }
 
@@ -154,7 +157,8 @@ TEST(CameraTest, TypesAreDescribedForDocuments) {
     RegisterCameraTypes(registry);
     const auto* virtualCamera = registry.FindComponent("VirtualCamera");
     ASSERT_NE(virtualCamera, nullptr);
-    for (const char* field : {"Priority", "Follow", "LookAt", "FollowOffset", "FollowDamping", "FieldOfView"}) {
+    for (const char* field :
+         {"Priority", "Follow", "LookAt", "FollowOffset", "FollowDamping", "FieldOfView"}) {
         EXPECT_NE(virtualCamera->Fields->Find(field), nullptr) << field;
     }
     ASSERT_NE(registry.FindComponent("Camera"), nullptr);

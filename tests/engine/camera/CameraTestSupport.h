@@ -28,7 +28,8 @@ struct CameraWorld {
     Screen Display{Rt, 200, 100};
 
     // A camera object tagged MainCamera (unless told otherwise) at a pose.
-    Camera& MakeCamera(const std::string& name, Vector3 position = {}, Quaternion rotation = {}, bool main = true) {
+    Camera& MakeCamera(const std::string& name, Vector3 position = {}, Quaternion rotation = {},
+                       bool main = true) {
         GameObject& object = Rt.CreateObject(name);
         if (main) {
             object.SetTag(Camera::MainCameraTag);
@@ -36,7 +37,8 @@ struct CameraWorld {
         object.GetTransform().SetPositionAndRotation(position, rotation);
         return object.AddComponent<Camera>();
     }
-    VirtualCamera& MakeVirtual(const std::string& name, int priority, Vector3 position = {}, Quaternion rotation = {}) {
+    VirtualCamera& MakeVirtual(const std::string& name, int priority, Vector3 position = {},
+                               Quaternion rotation = {}) {
         GameObject& object = Rt.CreateObject(name);
         object.GetTransform().SetPositionAndRotation(position, rotation);
         auto& camera = object.AddComponent<VirtualCamera>();

@@ -17,8 +17,8 @@ using Engine::Core::ScopedLogCapture;
 
 namespace {
 
-const HapticType AllTypes[] = {HapticType::Selection,   HapticType::Success,      HapticType::Warning,
-                               HapticType::Failure,     HapticType::LightImpact,  HapticType::MediumImpact,
+const HapticType AllTypes[] = {HapticType::Selection,   HapticType::Success,     HapticType::Warning,
+                               HapticType::Failure,     HapticType::LightImpact, HapticType::MediumImpact,
                                HapticType::HeavyImpact, HapticType::SoftImpact};
 
 TEST(HapticsTest, TheRecorderKeepsPulsesAndVibrationsInOrder) {
@@ -28,12 +28,12 @@ TEST(HapticsTest, TheRecorderKeepsPulsesAndVibrationsInOrder) {
     haptics.Vibrate();
     haptics.Play(HapticType::SoftImpact);
     haptics.Play(HapticType::SoftImpact);
-    EXPECT_EQ(recorder.Events(), (std::vector<HapticEvent>{HapticEvent::Pulse(HapticType::MediumImpact),
-                                                           HapticEvent::Vibration(),
-                                                           HapticEvent::Pulse(HapticType::SoftImpact),
-                                                           HapticEvent::Pulse(HapticType::SoftImpact)}));
-    EXPECT_EQ(recorder.Pulses(),
-              (std::vector<HapticType>{HapticType::MediumImpact, HapticType::SoftImpact, HapticType::SoftImpact}));
+    EXPECT_EQ(recorder.Events(),
+              (std::vector<HapticEvent>{HapticEvent::Pulse(HapticType::MediumImpact),
+                                        HapticEvent::Vibration(), HapticEvent::Pulse(HapticType::SoftImpact),
+                                        HapticEvent::Pulse(HapticType::SoftImpact)}));
+    EXPECT_EQ(recorder.Pulses(), (std::vector<HapticType>{HapticType::MediumImpact, HapticType::SoftImpact,
+                                                          HapticType::SoftImpact}));
     EXPECT_EQ(recorder.VibrationCount(), 1u);
     recorder.Clear();
     EXPECT_TRUE(recorder.Events().empty());
@@ -143,7 +143,8 @@ TEST_F(SdlRumbleTest, PulsesReachTheFirstControllerAsTheirPatterns) {
 
     const RumblePattern& medium = RumblePatternFor(HapticType::MediumImpact);
     haptics.Play(HapticType::MediumImpact);
-    EXPECT_EQ(pad.Rumbles, (std::vector<std::pair<int, int>>{{medium.Segments[0].Low, medium.Segments[0].High}}));
+    EXPECT_EQ(pad.Rumbles,
+              (std::vector<std::pair<int, int>>{{medium.Segments[0].Low, medium.Segments[0].High}}));
 
     // Two segments with a pause: on, off after its duration, on again after the pause.
     pad.Rumbles.clear();
@@ -178,7 +179,8 @@ TEST_F(SdlRumbleTest, PulsesReachTheFirstControllerAsTheirPatterns) {
     haptics.Play(HapticType::SoftImpact);
     haptics.Play(HapticType::SoftImpact);
     const RumbleSegment soft = RumblePatternFor(HapticType::SoftImpact).Segments[0];
-    EXPECT_EQ(pad.Rumbles, (std::vector<std::pair<int, int>>{{soft.Low, soft.High}, {0, 0}, {soft.Low, soft.High}}));
+    EXPECT_EQ(pad.Rumbles,
+              (std::vector<std::pair<int, int>>{{soft.Low, soft.High}, {0, 0}, {soft.Low, soft.High}}));
 
     // A new pulse replaces a pattern in progress.
     pad.Rumbles.clear();
