@@ -13,7 +13,6 @@ void RegisterAnimTypes(Scene::TypeRegistry& registry) {
     registry.Register<ParticleSystem>("ParticleSystem");
     registry.Register<AnimatedColor>("AnimatedColor");
     registry.Register<AnimatorController>("AnimatorController");
-    registry.Register<Color>("Color");
 }
 
 } // namespace Engine::Anim

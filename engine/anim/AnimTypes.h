@@ -1,6 +1,7 @@
 #pragma once
-// Document names for the animation types: components "Animator", "ParticleSystem",
-// "AnimatedColor" and the structs their fields use.
+// Document names for the animation types: components "Animator", "ParticleSystem" and
+// "AnimatedColor", and the struct "AnimatorController". (Struct fields need no names of their own;
+// "Color" is left to the modules that share it.)
 
 namespace Engine::Scene {
 class TypeRegistry;
