@@ -88,6 +88,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             inlineValue = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
+        if (name == "--check-assets") {
+            // The folder is optional: the next argument counts only if it is not another flag.
+            if (inlineValue) {
+                options.CheckAssets = *inlineValue;
+            } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                options.CheckAssets = args[++i];
+            } else {
+                options.CheckAssets = std::string();
+            }
+            continue;
+        }
         auto flag = Flags().find(name);
         if (flag == Flags().end()) return ParseError{"unknown option \"" + args[i] + "\" (see --help)"};
         std::string value;
@@ -115,7 +126,9 @@ std::string UsageText() {
            "  --fixed-dt DT       every frame advances exactly DT seconds\n"
            "  --seed N            fix every random draw\n"
            "  --data DIR          keep saved settings in DIR\n"
-           "  --report FILE       write a JSON summary of the run at exit\n";
+           "  --report FILE       write a JSON summary of the run at exit\n"
+           "  --check-assets [DIR] check every document under DIR (default: the game's assets)\n"
+           "                      and print each problem as file: /json/pointer: message\n";
 }
 
 } // namespace Quorvel::App

@@ -18,6 +18,7 @@ struct Options {
     std::optional<std::uint32_t> Seed;   // fixes every random draw
     std::optional<std::string> DataDir;  // where the game keeps its files
     std::optional<std::string> Report;   // JSON summary written at exit
+    std::optional<std::string> CheckAssets; // validate documents under this folder and exit
     bool Help = false;
 };
 

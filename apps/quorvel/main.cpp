@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "apps/quorvel/CommandLine.h"
+#include "apps/quorvel/Game.h"
 #include "apps/quorvel/GameLoop.h"
-#include "engine/core/Log.h"
+#include "apps/quorvel/GameTypes.h"
 #include "engine/core/Random.h"
+#include "engine/haptics/RecordingHaptics.h"
 #include "engine/prefs/DataFolder.h"
-#include "engine/prefs/SqlitePrefs.h"
-#include "engine/scene/Runtime.h"
+#include "engine/scene/AssetCheck.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
         std::cout << UsageText();
         return 0;
     }
+    if (options.CheckAssets) {
+        const std::string dir = options.CheckAssets->empty() ? DefaultAssetsFolder().string() : *options.CheckAssets;
+        return Engine::Scene::RunAssetCheck(dir, std::cout, RegisterGameTypes);
+    }
     if (!options.Headless) {
         std::cerr << "quorvel: this build has no game window yet; running headless (Ctrl+C stops)\n";
         options.Headless = true;
@@ -52,17 +57,17 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path dataFolder =
         options.DataDir ? std::filesystem::path(*options.DataDir) : Engine::Prefs::DefaultDataFolder();
-    Engine::Prefs::SqlitePrefs prefs(dataFolder);
-
-    int exitCode = 0;
-    {
-        Engine::Scene::Runtime runtime;
-        const RunSummary summary = RunFrames(runtime, options, 60, stopRequested);
-        if (options.Report && !WriteFile(*options.Report, ReportJson(summary))) {
-            std::cerr << "quorvel: --report: cannot write \"" << *options.Report << "\"\n";
-            exitCode = 1;
-        }
+    Game game(DefaultAssetsFolder(), dataFolder, std::make_unique<Engine::Haptics::RecordingHaptics>());
+    std::string error;
+    if (!game.Start(error)) {
+        std::cerr << "quorvel: cannot start: " << error << "\n";
+        return 1;
     }
-    prefs.Flush();
-    return exitCode;
+    RunSummary summary = RunFrames(game.GetRuntime(), options, 60, stopRequested);
+    summary.ActiveScene = game.ActiveSceneName();
+    if (options.Report && !WriteFile(*options.Report, ReportJson(summary))) {
+        std::cerr << "quorvel: --report: cannot write \"" << *options.Report << "\"\n";
+        return 1;
+    }
+    return 0;
 }

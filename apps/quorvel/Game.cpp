@@ -1,0 +1,64 @@
+#include "apps/quorvel/Game.h"
+
+#include <cstdlib>
+
+#include "apps/quorvel/GameTypes.h"
+
+namespace Quorvel::App {
+
+Game::Game(std::filesystem::path assets, const std::filesystem::path& dataFolder,
+           std::unique_ptr<Engine::Haptics::IHaptics> haptics)
+    : _prefs(dataFolder), _haptics(std::move(haptics)), _store(_runtime, std::move(assets)) {
+    if (!_haptics) _haptics = std::make_unique<Engine::Haptics::NullHaptics>();
+    auto& services = _runtime.Services();
+    services.Set<Engine::Scene::ApplicationSettings>(&_settings);
+    services.Set<Engine::Prefs::IPrefs>(&_prefs);
+    services.Set<Engine::Haptics::IHaptics>(_haptics.get());
+    RegisterGameTypes(_runtime.Types(), _store.ConfigTypes());
+}
+
+Game::~Game() {
+    // Objects go while the services their OnDisable/OnDestroy may use are still here.
+    for (auto scene : _runtime.LoadedScenes()) {
+        const auto roots = scene.RootGameObjects();
+        for (auto* root : roots) _runtime.DestroyImmediate(*root);
+    }
+    const auto persistent = _runtime.PersistentScene().RootGameObjects();
+    for (auto* root : persistent) _runtime.DestroyImmediate(*root);
+    _assets.reset();
+    _scenes.reset();
+    auto& services = _runtime.Services();
+    services.Set<Engine::Haptics::IHaptics>(nullptr);
+    services.Set<Engine::Prefs::IPrefs>(nullptr);
+    services.Set<Engine::Scene::ApplicationSettings>(nullptr);
+    _prefs.Flush();
+}
+
+bool Game::Start(std::string& error) {
+    auto buildList = Engine::Scene::BuildList::Load(_store);
+    if (!buildList) {
+        error = Engine::Scene::ProblemText(buildList.Problems());
+        return false;
+    }
+    _buildList = std::move(buildList).Value();
+    _scenes = std::make_unique<Engine::Scene::SceneManager>(_store, *_buildList);
+    _assets = std::make_unique<Engine::Scene::Assets>(_store, *_buildList);
+    if (!_scenes->LoadScene(0)) {
+        error = "the manifest's build list has no start scene (index 0)";
+        return false;
+    }
+    return true;
+}
+
+std::string Game::ActiveSceneName() const {
+    if (!_scenes) return {};
+    const auto scene = _scenes->GetActiveScene();
+    return scene.IsValid() && scene.Name() != "Main" ? scene.Name() : std::string();
+}
+
+std::filesystem::path DefaultAssetsFolder() {
+    if (const char* env = std::getenv("QUORVEL_ASSETS"); env != nullptr && *env != '\0') return env;
+    return QUORVEL_DEFAULT_ASSETS;
+}
+
+} // namespace Quorvel::App

@@ -1,0 +1,68 @@
+#pragma once
+// The assembled game: the runtime with every engine service, the content documents, the scene
+// manager and the preference store. main() makes one, starts it and runs its frames; tests do the
+// same headless.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "apps/quorvel/CommandLine.h"
+#include "engine/haptics/IHaptics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/SqlitePrefs.h"
+#include "engine/scene/ApplicationSettings.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/BuildList.h"
+#include "engine/scene/DocumentStore.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/ui/EventSystem.h"
+
+namespace Quorvel::App {
+
+class Game {
+public:
+    // assets: the content folder (manifest.json at its root); dataFolder: where prefs.sqlite lives.
+    Game(std::filesystem::path assets, const std::filesystem::path& dataFolder,
+         std::unique_ptr<Engine::Haptics::IHaptics> haptics);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Reads the manifest and loads the start scene (build index 0) at the end of the first frame.
+    // False with a message naming the file and the problem when the content cannot be used.
+    bool Start(std::string& error);
+
+    Engine::Scene::Runtime& GetRuntime() { return _runtime; }
+    Engine::Scene::ApplicationSettings& Settings() { return _settings; }
+    Engine::Prefs::SqlitePrefs& Prefs() { return _prefs; }
+    Engine::Haptics::IHaptics& Haptics() { return *_haptics; }
+    Engine::Ui::EventSystem& Events() { return _events; }
+    Engine::Scene::DocumentStore& Documents() { return _store; }
+    // Null before Start.
+    Engine::Scene::SceneManager* Scenes() { return _scenes.get(); }
+    // The active scene's name, or empty before the first scene has loaded.
+    std::string ActiveSceneName() const;
+
+private:
+    // Order matters: the runtime goes last, after its services (see ~Game).
+    Engine::Scene::Runtime _runtime;
+    Engine::Scene::ApplicationSettings _settings;
+    Engine::Prefs::SqlitePrefs _prefs;
+    std::unique_ptr<Engine::Haptics::IHaptics> _haptics;
+    Engine::Tween::TweenEngine _tweens{_runtime};
+    Engine::Physics::PhysicsWorld _physics{_runtime};
+    Engine::Ui::EventSystem _events{_runtime};
+    Engine::Scene::DocumentStore _store;
+    std::optional<Engine::Scene::BuildList> _buildList;
+    std::unique_ptr<Engine::Scene::SceneManager> _scenes;
+    std::unique_ptr<Engine::Scene::Assets> _assets;
+};
+
+// The game's own content folder: $QUORVEL_ASSETS when set, else the one this build was made from.
+std::filesystem::path DefaultAssetsFolder();
+
+} // namespace Quorvel::App

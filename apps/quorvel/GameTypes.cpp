@@ -1,0 +1,27 @@
+#include "apps/quorvel/GameTypes.h"
+
+#include "engine/anim/AnimTypes.h"
+#include "engine/camera/CameraTypes.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/UiTypes.h"
+#include "src/container/ContainerTypes.h"
+#include "src/currency/CurrencyTypes.h"
+#include "src/game/app/AppStartup.h"
+#include "src/root_ecs/RootEcsTypes.h"
+
+namespace Quorvel::App {
+
+void RegisterGameTypes(Engine::Scene::TypeRegistry& components, Engine::Scene::ConfigAssetTypes& configs) {
+    Engine::Physics::RegisterPhysicsTypes(components);
+    Engine::Render::RegisterRenderTypes(components);
+    Engine::Ui::RegisterUiTypes(components);
+    Engine::Anim::RegisterAnimTypes(components);
+    Engine::Camera::RegisterCameraTypes(components);
+    Modules::Container::RegisterContainerTypes(components, configs);
+    Modules::RootEcs::RegisterRootEcsTypes(components);
+    Modules::Currency::RegisterCurrencyTypes(configs);
+    Modules::Quorvel::App::RegisterAppTypes(components);
+}
+
+} // namespace Quorvel::App
