@@ -73,6 +73,13 @@ Assets::Assets(DocumentStore& store, const BuildList& catalogue)
 }
 
 Assets::~Assets() {
+    for (const auto& load : _pending) {
+        // Handles may outlive this; tell them their load will not finish.
+        load->Status = AsyncOperationStatus::Failed;
+        load->Done = true;
+        load->Percent = 1.0f;
+        load->Error = "the asset loader went away before the load finished";
+    }
     if (_runtime.Services().Get<Assets>() == this) {
         _runtime.Services().Set<Assets>(nullptr);
     }

@@ -250,14 +250,15 @@ DocumentResult<std::shared_ptr<const AssetEntry>> DocumentStore::LoadEntryFrom(s
     }
 
     auto parsed = Parse(key);
-    DocumentResult<std::shared_ptr<AssetEntry>> built = DocumentProblems{};
-    if (parsed) {
+    auto built = [&]() -> DocumentResult<std::shared_ptr<AssetEntry>> {
+        if (!parsed) {
+            return parsed.TakeProblems();
+        }
         _loading.push_back(key);
-        built = BuildEntry(key, *parsed.Value(), parsed.Value());
+        auto result = BuildEntry(key, *parsed.Value(), parsed.Value());
         _loading.pop_back();
-    } else {
-        built = parsed.TakeProblems();
-    }
+        return result;
+    }();
     if (!built) {
         _failed.emplace(key, true);
         DocumentProblems problems = built.TakeProblems();
@@ -286,8 +287,8 @@ DocumentResult<std::shared_ptr<AssetEntry>> DocumentStore::BuildEntry(const std:
         }
     }
     if (type.empty()) {
-        return DocumentProblems{{file, document.is_object() ? "" : "",
-                                 "expected a document object with a \"type\" naming a prefab or a config type"}};
+        return DocumentProblems{
+            {file, "", "expected a document object with a \"type\" naming a prefab or a config type"}};
     }
     auto entry = std::make_shared<AssetEntry>();
     entry->Path = path;

@@ -91,69 +91,111 @@ std::string DescribeJson(const Json& value) {
 
 namespace {
 
-// Tracks where the parser is, to name the place of a repeated key.
-class DuplicateKeyWatch {
+// Builds the document from the parser's events (as the library's own builder does) and notes keys
+// written twice in one object, which the library would silently collapse to the last. The pointer
+// of a repeat is spelled out only when one is found: this runs for every value of every document.
+class TreeBuilder final : public nlohmann::json_sax<Json> {
 public:
-    DuplicateKeyWatch(const std::string& file, DocumentProblems& problems)
-        : _file(file), _problems(problems) {}
+    TreeBuilder(Json& root, const std::string& file, DocumentProblems& problems)
+        : _root(root), _file(file), _problems(problems) {}
 
-    bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
-        using Event = Json::parse_event_t;
-        switch (event) {
-        case Event::object_start:
-        case Event::array_start:
-            _frames.push_back({event == Event::array_start, 0, ChildPointer(), {}, {}});
-            break;
-        case Event::object_end:
-        case Event::array_end:
-            if (!_frames.empty()) {
-                _frames.pop_back();
-            }
-            break;
-        case Event::key: {
-            if (_frames.empty() || !parsed.is_string()) {
-                break;
-            }
-            Frame& frame = _frames.back();
-            frame.Key = parsed.get<std::string>();
-            if (!frame.Keys.insert(frame.Key).second) {
-                _problems.push_back({_file, JsonPointer::Key(frame.Pointer, frame.Key),
-                                     "the key \"" + frame.Key + "\" is written twice in this object"});
-            }
-            break;
+    bool null() override { return Add(nullptr) != nullptr; }
+    bool boolean(bool value) override { return Add(value) != nullptr; }
+    bool number_integer(number_integer_t value) override { return Add(value) != nullptr; }
+    bool number_unsigned(number_unsigned_t value) override { return Add(value) != nullptr; }
+    bool number_float(number_float_t value, const string_t&) override { return Add(value) != nullptr; }
+    bool string(string_t& value) override { return Add(std::move(value)) != nullptr; }
+    bool binary(binary_t& value) override { return Add(Json::binary(std::move(value))) != nullptr; }
+
+    bool start_object(std::size_t) override { return Open(Json::object(), false); }
+    bool start_array(std::size_t) override { return Open(Json::array(), true); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+
+    bool key(string_t& key) override {
+        Frame& frame = _frames[_depth - 1];
+        if (std::find(frame.Keys.begin(), frame.Keys.end(), key) != frame.Keys.end()) {
+            frame.Key = key;
+            _problems.push_back({_file, Pointer(), "the key \"" + key + "\" is written twice in this object"});
+        } else {
+            frame.Keys.push_back(key);
+            frame.Key = key;
         }
-        case Event::value:
-            if (!_frames.empty() && _frames.back().IsArray) {
-                ++_frames.back().NextIndex;
-            }
-            break;
+        _member = &(*frame.Value)[key];
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override {
+        ErrorPosition = position;
+        ErrorText = error.what();
+        IsSyntaxError = error.id >= 100 && error.id < 200;
+        return false;
+    }
+
+    std::size_t ErrorPosition = 0;
+    std::string ErrorText;
+    bool IsSyntaxError = false;
+
+private:
+    struct Frame {
+        Json* Value = nullptr;
+        bool IsArray = false;
+        std::size_t Count = 0; // elements of an array so far
+        std::string Key;       // the member being read, in an object
+        std::vector<std::string> Keys;
+    };
+
+    template <class V> Json* Add(V&& value) {
+        if (_depth == 0) {
+            _root = Json(std::forward<V>(value));
+            return &_root;
+        }
+        Frame& frame = _frames[_depth - 1];
+        if (frame.IsArray) {
+            ++frame.Count;
+            frame.Value->push_back(Json(std::forward<V>(value)));
+            return &frame.Value->back();
+        }
+        *_member = Json(std::forward<V>(value));
+        return _member;
+    }
+
+    bool Open(Json container, bool isArray) {
+        Json* value = Add(std::move(container));
+        // Frames are reused from one container to the next: no allocation once warm.
+        if (_depth == _frames.size()) {
+            _frames.emplace_back();
+        }
+        Frame& frame = _frames[_depth++];
+        frame.Value = value;
+        frame.IsArray = isArray;
+        frame.Count = 0;
+        frame.Keys.clear();
+        return true;
+    }
+
+    bool Close() {
+        if (_depth > 0) {
+            --_depth;
         }
         return true;
     }
 
-private:
-    struct Frame {
-        bool IsArray = false;
-        std::size_t NextIndex = 0;
-        std::string Pointer;
-        std::string Key;
-        std::unordered_set<std::string> Keys;
-    };
-
-    std::string ChildPointer() {
-        if (_frames.empty()) {
-            return {};
+    std::string Pointer() const {
+        std::string pointer;
+        for (std::size_t i = 0; i < _depth; ++i) {
+            const Frame& frame = _frames[i];
+            pointer = frame.IsArray ? JsonPointer::Index(pointer, frame.Count - 1) : JsonPointer::Key(pointer, frame.Key);
         }
-        Frame& parent = _frames.back();
-        if (parent.IsArray) {
-            return JsonPointer::Index(parent.Pointer, parent.NextIndex++);
-        }
-        return JsonPointer::Key(parent.Pointer, parent.Key);
+        return pointer;
     }
 
+    Json& _root;
     const std::string& _file;
     DocumentProblems& _problems;
     std::vector<Frame> _frames;
+    std::size_t _depth = 0;
+    Json* _member = nullptr;
 };
 
 // Line and column of the parser's error position (byte counts from 1, as the parser reports it).
@@ -188,21 +230,21 @@ std::string ParserReason(const std::string& what) {
 
 DocumentResult<Json> ParseJson(std::string_view text, const std::string& file) {
     DocumentProblems problems;
-    DuplicateKeyWatch watch(file, problems);
     Json document;
-    try {
-        document = Json::parse(text.begin(), text.end(), std::ref(watch), /*allow_exceptions*/ true,
-                               /*ignore_comments*/ true);
-    } catch (const nlohmann::json::parse_error& error) {
+    TreeBuilder builder(document, file, problems);
+    const bool parsed = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
+                                        /*strict*/ true, /*ignore_comments*/ true);
+    if (!parsed) {
+        if (!builder.IsSyntaxError) {
+            // Number overflow and the like: the parser's position is still where it stopped.
+            return DocumentProblems{{file, "", "JSON error: " + ParserReason(builder.ErrorText)}};
+        }
         std::size_t line = 0;
         std::size_t column = 0;
-        LineAndColumn(text, error.byte, line, column);
+        LineAndColumn(text, builder.ErrorPosition, line, column);
         return DocumentProblems{{file, "",
                                  "JSON syntax error at line " + std::to_string(line) + ", column " +
-                                     std::to_string(column) + ": " + ParserReason(error.what())}};
-    } catch (const nlohmann::json::exception& error) {
-        // Number overflow and the like: the parser gives no position for these.
-        return DocumentProblems{{file, "", "JSON error: " + ParserReason(error.what())}};
+                                     std::to_string(column) + ": " + ParserReason(builder.ErrorText)}};
     }
     if (!problems.empty()) {
         return problems;

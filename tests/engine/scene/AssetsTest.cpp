@@ -184,3 +184,13 @@ TEST_F(AssetsTest, ABrokenAssetFailsItsHandleWithTheDocumentsProblems) {
               Store->DisplayPath("levels/broken.json") + ": /objects/0/name: expected string, found number 1");
     EXPECT_TRUE(log.Contains(Engine::Core::LogLevel::Error, "/objects/0/name: expected string, found number 1"));
 }
+
+TEST_F(AssetsTest, LoadsOutlivingTheLoaderEndAsFailed) {
+    AssetHandle<GameObject> handle = Loader->LoadAssetAsync<GameObject>("levels/a");
+    Loader.reset();
+    Rt.Tick(Frame);
+    Rt.Tick(Frame);
+    EXPECT_TRUE(handle.IsDone());
+    EXPECT_EQ(handle.Status(), AsyncOperationStatus::Failed);
+    EXPECT_EQ(handle.Result(), nullptr);
+}

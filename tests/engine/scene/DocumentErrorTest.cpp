@@ -252,3 +252,13 @@ TEST_F(DocumentFixture, ABrokenPrefabUsedTwiceIsReportedOnce) {
     EXPECT_EQ(problems[1].Message, "prefabs/bad.json has errors");
     EXPECT_EQ(problems[2].Message, "prefabs/bad.json has errors (listed above)");
 }
+
+TEST_F(DocumentFixture, DeeplyNestedJsonIsRefusedWithoutExhaustingTheStack) {
+    const std::size_t depth = 200000;
+    Write("levels/deep.json", R"({"type": "Scene", "objects": [{"components": [{"type": "Probe", "Weights": )" +
+                                  std::string(depth, '[') + std::string(depth, ']') + "}]}]}");
+    DocumentProblems problems = Store->Check("levels/deep.json");
+    ASSERT_EQ(problems.size(), 1u) << ProblemText(problems);
+    EXPECT_EQ(problems[0].Pointer, "/objects/0/components/0/Weights/0");
+    EXPECT_EQ(problems[0].Message, "expected float, found array of 1");
+}
