@@ -76,3 +76,18 @@ TEST(GameBinary, BadFlagsPrintOneLineAndFail) {
     EXPECT_EQ(bad.ExitCode, 2);
     EXPECT_EQ(bad.Output, "quorvel: --frames: expected a whole number of frames (0 or more), got \"many\"\n");
 }
+
+TEST(GameBinary, StartSceneHandsOverToThePlaySceneAfterItsDelay) {
+    const auto dir = TempDir("start");
+    auto activeAfter = [&](const std::string& seconds) {
+        const GameRun run = RunGame("--headless --seconds " + seconds + " --fixed-dt 0.01 --data " + dir.string() +
+                                    " --report " + (dir / "r.json").string());
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        std::ifstream in(dir / "r.json");
+        return nlohmann::json::parse(in)["activeScene"].get<std::string>();
+    };
+    EXPECT_EQ(activeAfter("0.85"), "start");
+    EXPECT_EQ(activeAfter("0.95"), "play");
+    EXPECT_EQ(activeAfter("3"), "play");
+    std::filesystem::remove_all(dir);
+}
