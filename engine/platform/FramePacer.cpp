@@ -13,11 +13,13 @@ constexpr double MaximumLag = 0.25;
 FramePacer::FramePacer()
     : FramePacer(
           [] {
-              return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+              return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
           },
           [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }) {}
 
-FramePacer::FramePacer(NowFunction now, SleepFunction sleep) : _now(std::move(now)), _sleep(std::move(sleep)) {}
+FramePacer::FramePacer(NowFunction now, SleepFunction sleep)
+    : _now(std::move(now)), _sleep(std::move(sleep)) {}
 
 void FramePacer::SetTargetFrameRate(int framesPerSecond) {
     _targetFps = framesPerSecond > 0 ? framesPerSecond : 0;

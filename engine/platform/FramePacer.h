@@ -14,8 +14,8 @@ namespace Engine::Platform {
 
 class FramePacer {
 public:
-    using NowFunction = std::function<double()>;         // monotonic seconds
-    using SleepFunction = std::function<void(double)>;   // sleep this many seconds
+    using NowFunction = std::function<double()>;       // monotonic seconds
+    using SleepFunction = std::function<void(double)>; // sleep this many seconds
 
     // The steady clock and a thread sleep.
     FramePacer();

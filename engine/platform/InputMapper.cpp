@@ -59,7 +59,8 @@ void InputMapper::Apply(const InputEvent& event) {
     case InputEventKind::Key:
         if (event.Key.empty()) return;
         _state.KeysPressed.push_back(event.Key);
-        if (SameKeyName(event.Key, "Escape") || SameKeyName(event.Key, "AC Back")) _state.QuitRequested = true;
+        if (SameKeyName(event.Key, "Escape") || SameKeyName(event.Key, "AC Back"))
+            _state.QuitRequested = true;
         return;
     case InputEventKind::FocusLost:
     case InputEventKind::EnterBackground:

@@ -16,15 +16,23 @@ using Json = nlohmann::json;
 
 const char* JsonTypeName(const Json& value) {
     switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "boolean";
-    case Json::value_t::string: return "string";
-    case Json::value_t::array: return "array";
-    case Json::value_t::object: return "object";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "boolean";
+    case Json::value_t::string:
+        return "string";
+    case Json::value_t::array:
+        return "array";
+    case Json::value_t::object:
+        return "object";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "integer";
-    case Json::value_t::number_float: return "number";
-    default: return "value";
+    case Json::value_t::number_unsigned:
+        return "integer";
+    case Json::value_t::number_float:
+        return "number";
+    default:
+        return "value";
     }
 }
 
@@ -136,8 +144,9 @@ struct Parser {
 } // namespace
 
 InputScript::InputScript(std::vector<ScriptedInputEvent> events) : _events(std::move(events)) {
-    std::stable_sort(_events.begin(), _events.end(),
-                     [](const ScriptedInputEvent& a, const ScriptedInputEvent& b) { return a.Frame < b.Frame; });
+    std::stable_sort(
+        _events.begin(), _events.end(),
+        [](const ScriptedInputEvent& a, const ScriptedInputEvent& b) { return a.Frame < b.Frame; });
 }
 
 InputScriptResult InputScript::Parse(std::string_view jsonText, std::string_view fileName) {

@@ -8,9 +8,12 @@ namespace Engine::Platform {
 
 const char* BackendName(PlatformBackend backend) {
     switch (backend) {
-    case PlatformBackend::Windowed: return "windowed";
-    case PlatformBackend::Offscreen: return "offscreen";
-    case PlatformBackend::Headless: return "headless";
+    case PlatformBackend::Windowed:
+        return "windowed";
+    case PlatformBackend::Offscreen:
+        return "offscreen";
+    case PlatformBackend::Headless:
+        return "headless";
     }
     return "unknown";
 }
@@ -25,11 +28,20 @@ void PlatformBase::Apply(const InputEvent& event) {
     const bool wasPaused = Paused();
     const bool wasQuit = QuitRequested();
     switch (event.Kind) {
-    case InputEventKind::FocusLost: _focusLost = true; break;
-    case InputEventKind::FocusGained: _focusLost = false; break;
-    case InputEventKind::EnterBackground: _background = true; break;
-    case InputEventKind::EnterForeground: _background = false; break;
-    default: break;
+    case InputEventKind::FocusLost:
+        _focusLost = true;
+        break;
+    case InputEventKind::FocusGained:
+        _focusLost = false;
+        break;
+    case InputEventKind::EnterBackground:
+        _background = true;
+        break;
+    case InputEventKind::EnterForeground:
+        _background = false;
+        break;
+    default:
+        break;
     }
     _mapper.Apply(event);
     UpdatePause(wasPaused);

@@ -1,7 +1,7 @@
 #include "engine/platform/SdlPlatform.h"
 
-#include <SDL.h>
 #include <GLES3/gl3.h>
+#include <SDL.h>
 
 #include <cstring>
 
@@ -124,8 +124,10 @@ void SdlPlatform::Present() {
 void SdlPlatform::PumpEvents(double waitSeconds) {
     SDL_Event event;
     bool have = false;
-    if (waitSeconds > 0.0) have = SDL_WaitEventTimeout(&event, static_cast<int>(waitSeconds * 1000.0)) != 0;
-    else have = SDL_PollEvent(&event) != 0;
+    if (waitSeconds > 0.0)
+        have = SDL_WaitEventTimeout(&event, static_cast<int>(waitSeconds * 1000.0)) != 0;
+    else
+        have = SDL_PollEvent(&event) != 0;
     while (have) {
         if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                               event.window.event == SDL_WINDOWEVENT_RESIZED)) {

@@ -2,8 +2,8 @@
 
 namespace Engine::Render {
 
-CameraView CameraView::Perspective(Core::Vector3 position, Core::Quaternion rotation, float fovYDegrees, float aspect,
-                                   float nearPlane, float farPlane, float focusDistance) {
+CameraView CameraView::Perspective(Core::Vector3 position, Core::Quaternion rotation, float fovYDegrees,
+                                   float aspect, float nearPlane, float farPlane, float focusDistance) {
     CameraView view;
     view.Position = position;
     view.Rotation = rotation;
@@ -17,8 +17,8 @@ CameraView CameraView::Perspective(Core::Vector3 position, Core::Quaternion rota
     return view;
 }
 
-CameraView CameraView::LookAt(Core::Vector3 eye, Core::Vector3 target, float fovYDegrees, float aspect, float nearPlane,
-                              float farPlane) {
+CameraView CameraView::LookAt(Core::Vector3 eye, Core::Vector3 target, float fovYDegrees, float aspect,
+                              float nearPlane, float farPlane) {
     const Core::Quaternion rotation = Core::Quaternion::LookRotation(target - eye);
     CameraView view = Perspective(eye, rotation, fovYDegrees, aspect, nearPlane, farPlane,
                                   Core::Vector3::Distance(eye, target));

@@ -23,8 +23,9 @@ struct CameraView {
     Core::Vector3 Forward() const { return Rotation * Core::Vector3::Forward(); }
 
     // A perspective camera at `position` with `rotation`; focus `focusDistance` ahead.
-    static CameraView Perspective(Core::Vector3 position, Core::Quaternion rotation, float fovYDegrees, float aspect,
-                                  float nearPlane = 0.3f, float farPlane = 500.0f, float focusDistance = 30.0f);
+    static CameraView Perspective(Core::Vector3 position, Core::Quaternion rotation, float fovYDegrees,
+                                  float aspect, float nearPlane = 0.3f, float farPlane = 500.0f,
+                                  float focusDistance = 30.0f);
     // A perspective camera at eye looking at target (the focus).
     static CameraView LookAt(Core::Vector3 eye, Core::Vector3 target, float fovYDegrees, float aspect,
                              float nearPlane = 0.3f, float farPlane = 500.0f);

@@ -31,7 +31,8 @@ struct Font::Impl {
 };
 
 const Glyph& GlyphAtlas::Find(std::uint32_t codepoint) const {
-    if (codepoint < static_cast<std::uint32_t>(FirstCodepoint) || codepoint > static_cast<std::uint32_t>(LastCodepoint))
+    if (codepoint < static_cast<std::uint32_t>(FirstCodepoint) ||
+        codepoint > static_cast<std::uint32_t>(LastCodepoint))
         codepoint = '?';
     return Glyphs[codepoint - static_cast<std::uint32_t>(FirstCodepoint)];
 }
@@ -45,9 +46,12 @@ std::uint32_t NextCodepoint(std::string_view text, std::size_t& i) {
         ++i;
         return c;
     }
-    if ((c & 0xE0) == 0xC0) extra = 1, cp = c & 0x1Fu;
-    else if ((c & 0xF0) == 0xE0) extra = 2, cp = c & 0x0Fu;
-    else if ((c & 0xF8) == 0xF0) extra = 3, cp = c & 0x07u;
+    if ((c & 0xE0) == 0xC0)
+        extra = 1, cp = c & 0x1Fu;
+    else if ((c & 0xF0) == 0xE0)
+        extra = 2, cp = c & 0x0Fu;
+    else if ((c & 0xF8) == 0xF0)
+        extra = 3, cp = c & 0x07u;
     else {
         ++i;
         return 0xFFFD;
@@ -122,8 +126,9 @@ float Font::LineWidth(std::string_view line, float pixelSize) const {
         int advance = 0, bearing = 0;
         stbtt_GetCodepointHMetrics(&_impl->Info, static_cast<int>(cp), &advance, &bearing);
         if (previous != 0)
-            width += static_cast<float>(stbtt_GetCodepointKernAdvance(&_impl->Info, static_cast<int>(previous),
-                                                                     static_cast<int>(cp))) * scale;
+            width += static_cast<float>(stbtt_GetCodepointKernAdvance(
+                         &_impl->Info, static_cast<int>(previous), static_cast<int>(cp))) *
+                     scale;
         width += static_cast<float>(advance) * scale;
         previous = cp;
     }
@@ -136,7 +141,8 @@ Core::Vector2 Font::Measure(std::string_view text, float pixelSize) const {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find('\n', start);
-        const std::string_view line = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+        const std::string_view line =
+            text.substr(start, end == std::string_view::npos ? text.npos : end - start);
         widest = std::max(widest, LineWidth(line, pixelSize));
         ++lines;
         if (end == std::string_view::npos) break;
@@ -155,7 +161,8 @@ const GlyphAtlas& Font::Atlas(float pixelSize) {
     std::vector<stbtt_packedchar> packed(GlyphCount);
     // Start near the expected area and double until every glyph fits.
     int side = 256;
-    while (side < MaximumAtlasSide && side * side < size * size * GlyphCount / 2) side *= 2;
+    while (side < MaximumAtlasSide && side * side < size * size * GlyphCount / 2)
+        side *= 2;
     for (;; side = std::min(side * 2, MaximumAtlasSide)) {
         atlas.Width = atlas.Height = side;
         atlas.Coverage.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
@@ -197,7 +204,8 @@ void Font::Layout(std::string_view text, float pixelSize, Core::Vector2 origin, 
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find('\n', start);
-        const std::string_view line = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+        const std::string_view line =
+            text.substr(start, end == std::string_view::npos ? text.npos : end - start);
         float pen = origin.x;
         if (align != TextAlign::Left) {
             const float width = LineWidth(line, pixelSize);
@@ -208,8 +216,9 @@ void Font::Layout(std::string_view text, float pixelSize, Core::Vector2 origin, 
         for (std::size_t i = 0; i < line.size();) {
             const std::uint32_t cp = NextCodepoint(line, i);
             if (previous != 0)
-                pen += static_cast<float>(stbtt_GetCodepointKernAdvance(&_impl->Info, static_cast<int>(previous),
-                                                                       static_cast<int>(cp))) * scale;
+                pen += static_cast<float>(stbtt_GetCodepointKernAdvance(
+                           &_impl->Info, static_cast<int>(previous), static_cast<int>(cp))) *
+                       scale;
             const Glyph& g = atlas.Find(cp);
             if (g.X1 > g.X0 && g.Y1 > g.Y0) {
                 PlacedGlyph placed;

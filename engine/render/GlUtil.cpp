@@ -8,11 +8,15 @@ namespace {
 
 std::string InfoLog(GLuint object, bool program) {
     GLint length = 0;
-    if (program) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (program)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> text(static_cast<std::size_t>(length > 1 ? length : 1), '\0');
-    if (program) glGetProgramInfoLog(object, length, nullptr, text.data());
-    else glGetShaderInfoLog(object, length, nullptr, text.data());
+    if (program)
+        glGetProgramInfoLog(object, length, nullptr, text.data());
+    else
+        glGetShaderInfoLog(object, length, nullptr, text.data());
     return std::string(text.data());
 }
 
@@ -33,8 +37,9 @@ GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
 
 } // namespace
 
-ProgramResult BuildProgram(const char* name, const std::string& vertexSource, const std::string& fragmentSource,
-                           const char* const* feedbackVaryings, int feedbackCount) {
+ProgramResult BuildProgram(const char* name, const std::string& vertexSource,
+                           const std::string& fragmentSource, const char* const* feedbackVaryings,
+                           int feedbackCount) {
     ProgramResult result;
     std::string error;
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
@@ -51,7 +56,8 @@ ProgramResult BuildProgram(const char* name, const std::string& vertexSource, co
     const GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
-    if (feedbackCount > 0) glTransformFeedbackVaryings(program, feedbackCount, feedbackVaryings, GL_INTERLEAVED_ATTRIBS);
+    if (feedbackCount > 0)
+        glTransformFeedbackVaryings(program, feedbackCount, feedbackVaryings, GL_INTERLEAVED_ATTRIBS);
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -66,12 +72,24 @@ ProgramResult BuildProgram(const char* name, const std::string& vertexSource, co
     return result;
 }
 
-void DeleteBuffer(GLuint name) { glDeleteBuffers(1, &name); }
-void DeleteVertexArray(GLuint name) { glDeleteVertexArrays(1, &name); }
-void DeleteTexture(GLuint name) { glDeleteTextures(1, &name); }
-void DeleteFramebuffer(GLuint name) { glDeleteFramebuffers(1, &name); }
-void DeleteRenderbuffer(GLuint name) { glDeleteRenderbuffers(1, &name); }
-void DeleteProgram(GLuint name) { glDeleteProgram(name); }
+void DeleteBuffer(GLuint name) {
+    glDeleteBuffers(1, &name);
+}
+void DeleteVertexArray(GLuint name) {
+    glDeleteVertexArrays(1, &name);
+}
+void DeleteTexture(GLuint name) {
+    glDeleteTextures(1, &name);
+}
+void DeleteFramebuffer(GLuint name) {
+    glDeleteFramebuffers(1, &name);
+}
+void DeleteRenderbuffer(GLuint name) {
+    glDeleteRenderbuffers(1, &name);
+}
+void DeleteProgram(GLuint name) {
+    glDeleteProgram(name);
+}
 
 GLuint GenBuffer() {
     GLuint n = 0;

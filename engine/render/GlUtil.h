@@ -14,8 +14,9 @@ struct ProgramResult {
     GLuint Program = 0;
     std::string Error;
 };
-ProgramResult BuildProgram(const char* name, const std::string& vertexSource, const std::string& fragmentSource,
-                           const char* const* feedbackVaryings = nullptr, int feedbackCount = 0);
+ProgramResult BuildProgram(const char* name, const std::string& vertexSource,
+                           const std::string& fragmentSource, const char* const* feedbackVaryings = nullptr,
+                           int feedbackCount = 0);
 
 // Owns one GL object name; Deleter is the matching glDelete*.
 template <void (*Deleter)(GLuint)> class GlName {

@@ -18,7 +18,8 @@ namespace Engine::Render {
 
 Color Image::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= Width || y >= Height) return Color::Clear();
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x)) * 4;
     return {Pixels[i] / 255.0f, Pixels[i + 1] / 255.0f, Pixels[i + 2] / 255.0f, Pixels[i + 3] / 255.0f};
 }
 
@@ -50,16 +51,19 @@ ImageResult DecodeImage(const std::uint8_t* bytes, std::size_t size, const std::
 ImageResult LoadImage(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {std::nullopt, path.string() + ": cannot open the image"};
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     return DecodeImage(bytes.data(), bytes.size(), path.string());
 }
 
 bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error) {
-    if (image.Empty() || image.Pixels.size() != static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height) * 4) {
+    if (image.Empty() || image.Pixels.size() != static_cast<std::size_t>(image.Width) *
+                                                    static_cast<std::size_t>(image.Height) * 4) {
         if (error) *error = path.string() + ": nothing to write (empty image)";
         return false;
     }
-    if (stbi_write_png(path.string().c_str(), image.Width, image.Height, 4, image.Pixels.data(), image.Width * 4) == 0) {
+    if (stbi_write_png(path.string().c_str(), image.Width, image.Height, 4, image.Pixels.data(),
+                       image.Width * 4) == 0) {
         if (error) *error = path.string() + ": cannot write the PNG";
         return false;
     }

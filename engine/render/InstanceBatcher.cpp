@@ -6,7 +6,8 @@
 namespace Engine::Render {
 
 void InstanceBatcher::Clear() {
-    for (Batch& group : _groups) group.Instances.clear();
+    for (Batch& group : _groups)
+        group.Instances.clear();
     _instanceCount = 0;
     _activeDirty = true;
 }

@@ -15,8 +15,8 @@
 namespace Engine::Render {
 
 enum class ShadingPass : std::uint8_t {
-    Lit,   // sun, hemisphere ambient, shadows
-    Unlit  // flat colour (helpers, debug)
+    Lit,  // sun, hemisphere ambient, shadows
+    Unlit // flat colour (helpers, debug)
 };
 
 struct BatchKey {
@@ -34,9 +34,9 @@ struct BatchKey {
 
 // One instance as the vertex shader reads it (80 bytes).
 struct InstanceData {
-    float Model[16];         // object to world, column-major
-    std::uint32_t Color;     // RGBA8, sRGB
-    float Emission;          // 0: lit only; 1: shows its own colour whatever the light
+    float Model[16];     // object to world, column-major
+    std::uint32_t Color; // RGBA8, sRGB
+    float Emission;      // 0: lit only; 1: shows its own colour whatever the light
     float Padding[2];
 };
 static_assert(sizeof(InstanceData) == 80, "the instance layout is part of the shader interface");

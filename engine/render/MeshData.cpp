@@ -42,12 +42,18 @@ Vector3 Ring(float angle, float radius, float y) {
 
 const char* MeshKindName(MeshKind kind) {
     switch (kind) {
-    case MeshKind::Box: return "Box";
-    case MeshKind::Sphere: return "Sphere";
-    case MeshKind::Cylinder: return "Cylinder";
-    case MeshKind::Capsule: return "Capsule";
-    case MeshKind::Cone: return "Cone";
-    case MeshKind::Plane: return "Plane";
+    case MeshKind::Box:
+        return "Box";
+    case MeshKind::Sphere:
+        return "Sphere";
+    case MeshKind::Cylinder:
+        return "Cylinder";
+    case MeshKind::Capsule:
+        return "Capsule";
+    case MeshKind::Cone:
+        return "Cone";
+    case MeshKind::Plane:
+        return "Plane";
     }
     return "?";
 }
@@ -100,13 +106,14 @@ MeshData MakeBox() {
 MeshData MakeSphere(int subdivisions) {
     subdivisions = std::clamp(subdivisions, 0, 5);
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    std::vector<Vector3> points = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                                   {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-    for (Vector3& p : points) p = p.Normalized();
+    std::vector<Vector3> points = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                   {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    for (Vector3& p : points)
+        p = p.Normalized();
     std::vector<std::array<std::uint32_t, 3>> faces = {
-        {0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+        {0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
         {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-        {3, 8, 9},  {4, 9, 5},  {2, 4, 11},  {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+        {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
     for (int level = 0; level < subdivisions; ++level) {
         std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> midpoints;
         auto midpoint = [&](std::uint32_t a, std::uint32_t b) {
@@ -133,7 +140,8 @@ MeshData MakeSphere(int subdivisions) {
     }
     MeshData mesh;
     ConvexBuilder b{mesh};
-    for (const auto& f : faces) b.Triangle(points[f[0]] * 0.5f, points[f[1]] * 0.5f, points[f[2]] * 0.5f);
+    for (const auto& f : faces)
+        b.Triangle(points[f[0]] * 0.5f, points[f[1]] * 0.5f, points[f[2]] * 0.5f);
     return mesh;
 }
 
@@ -229,12 +237,18 @@ MeshData MakePlane(int cells) {
 
 MeshData MakeMesh(MeshKind kind) {
     switch (kind) {
-    case MeshKind::Box: return MakeBox();
-    case MeshKind::Sphere: return MakeSphere();
-    case MeshKind::Cylinder: return MakeCylinder();
-    case MeshKind::Capsule: return MakeCapsule();
-    case MeshKind::Cone: return MakeCone();
-    case MeshKind::Plane: return MakePlane();
+    case MeshKind::Box:
+        return MakeBox();
+    case MeshKind::Sphere:
+        return MakeSphere();
+    case MeshKind::Cylinder:
+        return MakeCylinder();
+    case MeshKind::Capsule:
+        return MakeCapsule();
+    case MeshKind::Cone:
+        return MakeCone();
+    case MeshKind::Plane:
+        return MakePlane();
     }
     return MakeBox();
 }

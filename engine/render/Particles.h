@@ -9,7 +9,7 @@ namespace Engine::Render {
 
 struct ParticleInstance {
     Core::Vector3 Position{}; // world
-    float Size = 0.2f;      // diameter, world units
+    float Size = 0.2f;        // diameter, world units
     Color Tint = Color::White();
 };
 

@@ -62,7 +62,7 @@ public:
 struct ModelPart {
     MeshKind Mesh = MeshKind::Box;
     Core::Vector3 Position{};
-    Core::Vector3 Rotation{};         // Euler degrees
+    Core::Vector3 Rotation{}; // Euler degrees
     Core::Vector3 Scale{1.0f, 1.0f, 1.0f};
     Color Tint = Color::White();
     float Emission = 0.0f;

@@ -35,10 +35,13 @@ constexpr int MaximumWaterCells = 512;
 constexpr float LabelPixelSize = 64.0f;
 
 Vector3 Linear(Color c, float intensity = 1.0f) {
-    return {std::pow(c.R, 2.2f) * intensity, std::pow(c.G, 2.2f) * intensity, std::pow(c.B, 2.2f) * intensity};
+    return {std::pow(c.R, 2.2f) * intensity, std::pow(c.G, 2.2f) * intensity,
+            std::pow(c.B, 2.2f) * intensity};
 }
 
-void SetVector3(GLint location, Vector3 v) { glUniform3f(location, v.x, v.y, v.z); }
+void SetVector3(GLint location, Vector3 v) {
+    glUniform3f(location, v.x, v.y, v.z);
+}
 
 struct GpuMesh {
     VertexArray Vao;
@@ -50,8 +53,8 @@ struct GpuMesh {
 
 // Uniforms of the lighting block, looked up once per program.
 struct LightingUniforms {
-    GLint SunDirection = -1, SunColor = -1, SkyAmbient = -1, GroundAmbient = -1, CameraPosition = -1, FogColor = -1,
-          Fog = -1, ShadowMatrix = -1, ShadowMap = -1, Shadow = -1;
+    GLint SunDirection = -1, SunColor = -1, SkyAmbient = -1, GroundAmbient = -1, CameraPosition = -1,
+          FogColor = -1, Fog = -1, ShadowMatrix = -1, ShadowMap = -1, Shadow = -1;
 
     void Find(GLuint p) {
         SunDirection = glGetUniformLocation(p, "uSunDirection");
@@ -68,7 +71,8 @@ struct LightingUniforms {
 };
 
 struct WaveUniforms {
-    GLint Permutation = -1, Time = -1, Level = -1, Dimension = -1, LayerCount = -1, LayerMotion = -1, LayerShape = -1;
+    GLint Permutation = -1, Time = -1, Level = -1, Dimension = -1, LayerCount = -1, LayerMotion = -1,
+          LayerShape = -1;
     void Find(GLuint p) {
         Permutation = glGetUniformLocation(p, "uPermutation");
         Time = glGetUniformLocation(p, "uTime");
@@ -148,7 +152,9 @@ struct Renderer::Impl {
     int Samples = 1;
 };
 
-std::filesystem::path DefaultFontDirectory() { return QUORVEL_RENDER_FONT_DIR; }
+std::filesystem::path DefaultFontDirectory() {
+    return QUORVEL_RENDER_FONT_DIR;
+}
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 
@@ -162,15 +168,18 @@ void SetupMeshVao(GpuMesh& mesh, const MeshData& data, GLuint instanceBuffer) {
     mesh.Indices.Reset(GenBuffer());
     glBindVertexArray(mesh.Vao.Get());
     glBindBuffer(GL_ARRAY_BUFFER, mesh.Vertices.Get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(Vertex)), data.Vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(Vertex)),
+                 data.Vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, Position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, Position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, Normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, Normal)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Indices.Get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint32_t)),
-                 data.Indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint32_t)), data.Indices.data(),
+                 GL_STATIC_DRAW);
     // Instance attributes: pointers are set per batch (their offsets change), divisors once here.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     for (GLuint i = 0; i < 4; ++i) {
@@ -188,7 +197,9 @@ void SetupMeshVao(GpuMesh& mesh, const MeshData& data, GLuint instanceBuffer) {
 
 void PointInstances(GLuint instanceBuffer, GLintptr offset) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    const auto at = [offset](std::size_t field) { return reinterpret_cast<void*>(offset + static_cast<GLintptr>(field)); };
+    const auto at = [offset](std::size_t field) {
+        return reinterpret_cast<void*>(offset + static_cast<GLintptr>(field));
+    };
     for (GLuint i = 0; i < 4; ++i)
         glVertexAttribPointer(InstanceModelLocation + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                               at(offsetof(InstanceData, Model) + 16 * i));
@@ -198,7 +209,8 @@ void PointInstances(GLuint instanceBuffer, GLintptr offset) {
                           at(offsetof(InstanceData, Emission)));
 }
 
-GLuint MakeTexture2D(GLint internalFormat, int w, int h, GLenum format, GLenum type, const void* pixels, GLint filter) {
+GLuint MakeTexture2D(GLint internalFormat, int w, int h, GLenum format, GLenum type, const void* pixels,
+                     GLint filter) {
     const GLuint t = GenTexture();
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -237,7 +249,8 @@ RendererResult Renderer::Create(const RendererDesc& desc) {
         {"shadow", &Shaders::ShadowVertex, &Shaders::ShadowFragment, &r.ShadowProgram},
         {"sky", &Shaders::SkyVertex, &Shaders::SkyFragment, &r.SkyProgram},
         {"water", &Shaders::WaterVertex, &Shaders::WaterFragment, &r.WaterProgram},
-        {"wave probe", &Shaders::WaveProbeVertex, &Shaders::WaveProbeFragment, &r.ProbeProgram, probeVaryings, 1},
+        {"wave probe", &Shaders::WaveProbeVertex, &Shaders::WaveProbeFragment, &r.ProbeProgram, probeVaryings,
+         1},
         {"particles", &Shaders::ParticleVertex, &Shaders::ParticleFragment, &r.ParticleProgram},
         {"ui", &Shaders::UiVertex, &Shaders::UiFragment, &r.UiProgram},
     };
@@ -286,7 +299,8 @@ RendererResult Renderer::Create(const RendererDesc& desc) {
     }
 
     // The noise permutation for the water's vertex shader.
-    r.Permutation.Reset(MakeTexture2D(GL_R8UI, 256, 1, GL_RED_INTEGER, GL_UNSIGNED_BYTE, NoisePermutation(), GL_NEAREST));
+    r.Permutation.Reset(
+        MakeTexture2D(GL_R8UI, 256, 1, GL_RED_INTEGER, GL_UNSIGNED_BYTE, NoisePermutation(), GL_NEAREST));
     const std::uint32_t white = 0xFFFFFFFFu;
     r.White.Reset(MakeTexture2D(GL_RGBA8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &white, GL_NEAREST));
 
@@ -299,7 +313,8 @@ RendererResult Renderer::Create(const RendererDesc& desc) {
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
     glVertexAttribDivisor(0, 1);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 5 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 5 * sizeof(float),
+                          reinterpret_cast<void*>(4 * sizeof(float)));
     glVertexAttribDivisor(1, 1);
 
     r.UiVao.Reset(GenVertexArray());
@@ -354,7 +369,8 @@ RendererResult Renderer::Create(const RendererDesc& desc) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     r.Samples = std::clamp(desc.Samples, 1, std::max(1, static_cast<int>(maxSamples)));
 
-    const std::filesystem::path fonts = desc.FontDirectory.empty() ? DefaultFontDirectory() : desc.FontDirectory;
+    const std::filesystem::path fonts =
+        desc.FontDirectory.empty() ? DefaultFontDirectory() : desc.FontDirectory;
     FontResult regular = Font::Load(fonts / "DejaVuSans.ttf");
     if (!regular.Loaded) {
         result.Error = "renderer: " + regular.Error;
@@ -396,11 +412,11 @@ MeshHandle Renderer::CreateMesh(const MeshData& mesh) {
 }
 
 TextureHandle Renderer::CreateTexture(const Image& image) {
-    if (image.Empty() ||
-        image.Pixels.size() != static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height) * 4)
+    if (image.Empty() || image.Pixels.size() != static_cast<std::size_t>(image.Width) *
+                                                    static_cast<std::size_t>(image.Height) * 4)
         return {};
-    Texture texture(MakeTexture2D(GL_RGBA8, image.Width, image.Height, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels.data(),
-                                  GL_LINEAR));
+    Texture texture(MakeTexture2D(GL_RGBA8, image.Width, image.Height, GL_RGBA, GL_UNSIGNED_BYTE,
+                                  image.Pixels.data(), GL_LINEAR));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glGenerateMipmap(GL_TEXTURE_2D);
     auto& textures = _impl->Textures;
@@ -445,9 +461,13 @@ void Renderer::BeginFrame(ScreenSize target) {
     r.Camera = CameraView::LookAt({0, 20, -18}, {0, 0, 0}, 30.0f, aspect);
 }
 
-void Renderer::SetCamera(const CameraView& camera) { _impl->Camera = camera; }
+void Renderer::SetCamera(const CameraView& camera) {
+    _impl->Camera = camera;
+}
 
-void Renderer::SetLighting(const LightingDesc& lighting) { _lighting = lighting; }
+void Renderer::SetLighting(const LightingDesc& lighting) {
+    _lighting = lighting;
+}
 
 void Renderer::DrawMesh(MeshHandle mesh, const Matrix4& model, Color color, float emission, bool castShadows,
                         ShadingPass pass) {
@@ -480,7 +500,8 @@ void Renderer::Draw2D(const UiBatch& batch) {
     const auto vertexBase = static_cast<std::uint32_t>(ui.Vertices.size());
     const auto indexBase = static_cast<std::uint32_t>(ui.Indices.size());
     ui.Vertices.insert(ui.Vertices.end(), batch.Vertices().begin(), batch.Vertices().end());
-    for (std::uint32_t index : batch.Indices()) ui.Indices.push_back(index + vertexBase);
+    for (std::uint32_t index : batch.Indices())
+        ui.Indices.push_back(index + vertexBase);
     for (UiDrawCommand command : batch.Commands()) {
         command.FirstIndex += indexBase;
         ui.Commands.push_back(command);
@@ -501,13 +522,15 @@ void EnsureTargets(Renderer::Impl& r, ScreenSize size) {
         r.MsaaDepth.Reset(GenRenderbuffer());
     }
     glBindRenderbuffer(GL_RENDERBUFFER, r.MsaaColor.Get());
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, r.Samples > 1 ? r.Samples : 0, GL_RGBA8, size.Width, size.Height);
-    glBindRenderbuffer(GL_RENDERBUFFER, r.MsaaDepth.Get());
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, r.Samples > 1 ? r.Samples : 0, GL_DEPTH24_STENCIL8, size.Width,
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, r.Samples > 1 ? r.Samples : 0, GL_RGBA8, size.Width,
                                      size.Height);
+    glBindRenderbuffer(GL_RENDERBUFFER, r.MsaaDepth.Get());
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, r.Samples > 1 ? r.Samples : 0, GL_DEPTH24_STENCIL8,
+                                     size.Width, size.Height);
     glBindFramebuffer(GL_FRAMEBUFFER, r.MsaaTarget.Get());
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, r.MsaaColor.Get());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, r.MsaaDepth.Get());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              r.MsaaDepth.Get());
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Core::Log::Error("renderer: the multisampled target is incomplete");
 
@@ -580,7 +603,8 @@ void EnsureWaterGrid(Renderer::Impl& r, int cells) {
     std::vector<float> grid;
     grid.reserve(static_cast<std::size_t>((cells + 1) * (cells + 1) * 2));
     for (int z = 0; z <= cells; ++z)
-        for (int x = 0; x <= cells; ++x) grid.insert(grid.end(), {static_cast<float>(x), static_cast<float>(z)});
+        for (int x = 0; x <= cells; ++x)
+            grid.insert(grid.end(), {static_cast<float>(x), static_cast<float>(z)});
     std::vector<std::uint32_t> indices;
     indices.reserve(static_cast<std::size_t>(cells * cells * 6));
     const auto at = [cells](int x, int z) { return static_cast<std::uint32_t>(z * (cells + 1) + x); };
@@ -588,11 +612,11 @@ void EnsureWaterGrid(Renderer::Impl& r, int cells) {
         for (int x = 0; x < cells; ++x) {
             // Clockwise seen from above; the diagonal alternates so the facets do not all lean one way.
             if (((x + z) & 1) == 0) {
-                indices.insert(indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z + 1), at(x, z), at(x + 1, z + 1),
-                                               at(x + 1, z)});
+                indices.insert(indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z + 1), at(x, z),
+                                               at(x + 1, z + 1), at(x + 1, z)});
             } else {
-                indices.insert(indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z), at(x + 1, z), at(x, z + 1),
-                                               at(x + 1, z + 1)});
+                indices.insert(indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z), at(x + 1, z),
+                                               at(x, z + 1), at(x + 1, z + 1)});
             }
         }
     }
@@ -603,7 +627,8 @@ void EnsureWaterGrid(Renderer::Impl& r, int cells) {
     }
     glBindVertexArray(r.WaterVao.Get());
     glBindBuffer(GL_ARRAY_BUFFER, r.WaterVertices.Get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.WaterIndices.Get());
@@ -618,24 +643,25 @@ GLuint GlyphTexture(Renderer::Impl& r, Font& font, int size) {
     auto found = r.GlyphTextures.find(key);
     if (found != r.GlyphTextures.end()) return found->second.Get();
     const GlyphAtlas& atlas = font.Atlas(static_cast<float>(size));
-    Texture texture(MakeTexture2D(GL_R8, atlas.Width, atlas.Height, GL_RED, GL_UNSIGNED_BYTE, atlas.Coverage.data(),
-                                  GL_LINEAR));
+    Texture texture(MakeTexture2D(GL_R8, atlas.Width, atlas.Height, GL_RED, GL_UNSIGNED_BYTE,
+                                  atlas.Coverage.data(), GL_LINEAR));
     const GLuint name = texture.Get();
     r.GlyphTextures.emplace(key, std::move(texture));
     return name;
 }
 
 // Draws recorded 2D geometry with one transform; returns the draw calls made.
-int DrawUiGeometry(Renderer::Impl& r, const std::vector<UiVertex>& vertices, const std::vector<std::uint32_t>& indices,
-                   const std::vector<UiDrawCommand>& commands, const Matrix4& transform) {
+int DrawUiGeometry(Renderer::Impl& r, const std::vector<UiVertex>& vertices,
+                   const std::vector<std::uint32_t>& indices, const std::vector<UiDrawCommand>& commands,
+                   const Matrix4& transform) {
     if (commands.empty()) return 0;
     glUseProgram(r.UiProgram.Get());
     glUniformMatrix4fv(r.UiTransform, 1, GL_FALSE, transform.m);
     glUniform1i(r.UiTextureUnit, 0);
     glBindVertexArray(r.UiVao.Get());
     glBindBuffer(GL_ARRAY_BUFFER, r.UiVertices.Get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.UiIndices.Get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STREAM_DRAW);
@@ -651,8 +677,9 @@ int DrawUiGeometry(Renderer::Impl& r, const std::vector<UiVertex>& vertices, con
             texture = r.Textures[id - 1].Get();
         }
         glBindTexture(GL_TEXTURE_2D, texture);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.IndexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(command.FirstIndex) * sizeof(std::uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(command.IndexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::uintptr_t>(command.FirstIndex) * sizeof(std::uint32_t)));
         ++draws;
     }
     glBindVertexArray(0);
@@ -667,8 +694,9 @@ void Renderer::EndFrame(bool presentToWindow) {
     const CameraView& camera = r.Camera;
     const Matrix4 viewProjection = camera.ViewProjection();
     const LightingDesc& light = _lighting;
-    const Vector3 sun = light.SunDirection.Normalized().SqrMagnitude() > 0.5f ? light.SunDirection.Normalized()
-                                                                              : Vector3{0, -1, 0};
+    const Vector3 sun = light.SunDirection.Normalized().SqrMagnitude() > 0.5f
+                            ? light.SunDirection.Normalized()
+                            : Vector3{0, -1, 0};
     const auto& batches = r.Batcher.Batches();
 
     // Upload every instance once; batches read their slice.
@@ -843,12 +871,13 @@ void Renderer::EndFrame(bool presentToWindow) {
                 model.m[4] = u0.x, model.m[5] = u0.y, model.m[6] = u0.z;
                 const Vector3 f = Vector3::Cross(right, up);
                 model.m[8] = f.x, model.m[9] = f.y, model.m[10] = f.z;
-                model.m[12] = label.Position.x, model.m[13] = label.Position.y, model.m[14] = label.Position.z;
+                model.m[12] = label.Position.x, model.m[13] = label.Position.y,
+                model.m[14] = label.Position.z;
             } else {
                 model = Matrix4::TRS(label.Position, label.Rotation, {scale, scale, scale});
             }
-            draws += DrawUiGeometry(r, r.LabelBatch.Vertices(), r.LabelBatch.Indices(), r.LabelBatch.Commands(),
-                                    viewProjection * model);
+            draws += DrawUiGeometry(r, r.LabelBatch.Vertices(), r.LabelBatch.Indices(),
+                                    r.LabelBatch.Commands(), viewProjection * model);
         }
     }
 
@@ -859,8 +888,8 @@ void Renderer::EndFrame(bool presentToWindow) {
         SetVector3(r.ParticleUp, camera.Rotation * Vector3::Up());
         glBindVertexArray(r.ParticleVao.Get());
         glBindBuffer(GL_ARRAY_BUFFER, r.ParticleBuffer.Get());
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.Particles.size() * sizeof(float)), r.Particles.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.Particles.size() * sizeof(float)),
+                     r.Particles.data(), GL_STREAM_DRAW);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(r.Particles.size() / 5));
         ++draws;
     }
@@ -876,8 +905,8 @@ void Renderer::EndFrame(bool presentToWindow) {
     // 7. Resolve, and copy to the window.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, r.MsaaTarget.Get());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.ResolveTarget.Get());
-    glBlitFramebuffer(0, 0, _target.Width, _target.Height, 0, 0, _target.Width, _target.Height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, _target.Width, _target.Height, 0, 0, _target.Width, _target.Height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
     if (presentToWindow) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, r.ResolveTarget.Get());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -926,7 +955,8 @@ bool Renderer::SaveScreenshot(const std::filesystem::path& path, std::string* er
     return WritePng(path, frame, error);
 }
 
-std::vector<float> Renderer::WaveHeightsOnGpu(const WaterDesc& water, float time, std::span<const Vector2> points) {
+std::vector<float> Renderer::WaveHeightsOnGpu(const WaterDesc& water, float time,
+                                              std::span<const Vector2> points) {
     std::vector<float> heights(points.size(), 0.0f);
     if (points.empty()) return heights;
     Impl& r = *_impl;
@@ -940,8 +970,8 @@ std::vector<float> Renderer::WaveHeightsOnGpu(const WaterDesc& water, float time
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vector2), nullptr);
     glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, output.Get());
-    glBufferData(GL_TRANSFORM_FEEDBACK_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(float)), nullptr,
-                 GL_STATIC_READ);
+    glBufferData(GL_TRANSFORM_FEEDBACK_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(float)),
+                 nullptr, GL_STATIC_READ);
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, output.Get());
 
     glUseProgram(r.ProbeProgram.Get());
@@ -954,8 +984,9 @@ std::vector<float> Renderer::WaveHeightsOnGpu(const WaterDesc& water, float time
     glEndTransformFeedback();
     glDisable(GL_RASTERIZER_DISCARD);
 
-    const void* mapped = glMapBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, 0,
-                                          static_cast<GLsizeiptr>(points.size() * sizeof(float)), GL_MAP_READ_BIT);
+    const void* mapped =
+        glMapBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, 0,
+                         static_cast<GLsizeiptr>(points.size() * sizeof(float)), GL_MAP_READ_BIT);
     if (mapped != nullptr) {
         std::memcpy(heights.data(), mapped, points.size() * sizeof(float));
         glUnmapBuffer(GL_TRANSFORM_FEEDBACK_BUFFER);

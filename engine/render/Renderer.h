@@ -78,8 +78,8 @@ struct LightingDesc {
 // Text on a quad in the world: a price over a tile, a name over a character.
 struct WorldLabelDesc {
     std::string Text{};
-    Core::Vector3 Position{};     // the label's centre
-    float Height = 0.6f;          // world height of one line of text
+    Core::Vector3 Position{}; // the label's centre
+    float Height = 0.6f;      // world height of one line of text
     Color TextColor = Color::White();
     Color Background = Color::Clear(); // a rounded panel behind the text when not clear
     bool Bold = true;
@@ -143,7 +143,8 @@ public:
 
     // Diagnostics: the shader's wave heights at world (x, z) points, read back through transform
     // feedback, to check the GPU surface against WaveHeight on the CPU.
-    std::vector<float> WaveHeightsOnGpu(const WaterDesc& water, float time, std::span<const Core::Vector2> points);
+    std::vector<float> WaveHeightsOnGpu(const WaterDesc& water, float time,
+                                        std::span<const Core::Vector2> points);
 
     // The GL state; opaque outside the renderer's own sources.
     struct Impl;

@@ -25,7 +25,8 @@ SceneRenderer::~SceneRenderer() {
     _runtime.RemoveFrameService(*this);
     if (_runtime.Services().Get<SceneRenderer>() == this) _runtime.Services().Set<SceneRenderer>(nullptr);
     auto release = [](auto& list) {
-        for (auto* component : list) component->_renderer = nullptr;
+        for (auto* component : list)
+            component->_renderer = nullptr;
         list.clear();
     };
     release(_meshes);
@@ -52,16 +53,22 @@ template <class T> void SceneRenderer::Remove(std::vector<T*>& list, T& componen
 void SceneRenderer::Register(RenderComponent& component) {
     if (component._renderer == this) return;
     if (component._renderer != nullptr) component._renderer->Unregister(component);
-    if (auto* mesh = dynamic_cast<MeshRenderer*>(&component)) Add(_meshes, *mesh);
-    else if (auto* model = dynamic_cast<ModelRenderer*>(&component)) Add(_models, *model);
-    else if (auto* label = dynamic_cast<LabelRenderer*>(&component)) Add(_labels, *label);
+    if (auto* mesh = dynamic_cast<MeshRenderer*>(&component))
+        Add(_meshes, *mesh);
+    else if (auto* model = dynamic_cast<ModelRenderer*>(&component))
+        Add(_models, *model);
+    else if (auto* label = dynamic_cast<LabelRenderer*>(&component))
+        Add(_labels, *label);
 }
 
 void SceneRenderer::Unregister(RenderComponent& component) {
     if (component._renderer != this) return;
-    if (auto* mesh = dynamic_cast<MeshRenderer*>(&component)) Remove(_meshes, *mesh);
-    else if (auto* model = dynamic_cast<ModelRenderer*>(&component)) Remove(_models, *model);
-    else if (auto* label = dynamic_cast<LabelRenderer*>(&component)) Remove(_labels, *label);
+    if (auto* mesh = dynamic_cast<MeshRenderer*>(&component))
+        Remove(_meshes, *mesh);
+    else if (auto* model = dynamic_cast<ModelRenderer*>(&component))
+        Remove(_models, *model);
+    else if (auto* label = dynamic_cast<LabelRenderer*>(&component))
+        Remove(_labels, *label);
 }
 
 void SceneRenderer::AddParticleSource(IParticleSource& source) {
@@ -73,19 +80,23 @@ void SceneRenderer::RemoveParticleSource(IParticleSource& source) {
                            _particleSources.end());
 }
 void SceneRenderer::AddOverlay(IOverlaySource& overlay) {
-    if (std::find(_overlays.begin(), _overlays.end(), &overlay) == _overlays.end()) _overlays.push_back(&overlay);
+    if (std::find(_overlays.begin(), _overlays.end(), &overlay) == _overlays.end())
+        _overlays.push_back(&overlay);
 }
 void SceneRenderer::RemoveOverlay(IOverlaySource& overlay) {
     _overlays.erase(std::remove(_overlays.begin(), _overlays.end(), &overlay), _overlays.end());
 }
 
-void SceneRenderer::RequestScreenshot(std::filesystem::path path) { _screenshot = std::move(path); }
+void SceneRenderer::RequestScreenshot(std::filesystem::path path) {
+    _screenshot = std::move(path);
+}
 
 CameraView SceneRenderer::CurrentCamera(ScreenSize drawable) const {
     if (_cameraSource)
         if (std::optional<CameraView> view = _cameraSource(drawable)) return *view;
     if (_camera) return *_camera;
-    const float aspect = static_cast<float>(drawable.Width) / static_cast<float>(std::max(1, drawable.Height));
+    const float aspect =
+        static_cast<float>(drawable.Width) / static_cast<float>(std::max(1, drawable.Height));
     // The game's board view: about 50° down, a narrow field of view.
     const Vector3 target{0, 0, 0};
     const Quaternion rotation = Quaternion::Euler(50.0f, 0.0f, 0.0f);
@@ -100,8 +111,8 @@ void SceneRenderer::Render() {
     _renderer.SetCamera(CurrentCamera(drawable));
 
     for (const MeshRenderer* mesh : _meshes) {
-        _renderer.DrawMesh(_renderer.BuiltInMesh(mesh->Mesh), mesh->GetTransform().LocalToWorldMatrix(), mesh->Tint,
-                           mesh->Emission, mesh->CastShadows);
+        _renderer.DrawMesh(_renderer.BuiltInMesh(mesh->Mesh), mesh->GetTransform().LocalToWorldMatrix(),
+                           mesh->Tint, mesh->Emission, mesh->CastShadows);
     }
     for (const ModelRenderer* model : _models) {
         const Matrix4& world = model->GetTransform().LocalToWorldMatrix();
@@ -125,7 +136,8 @@ void SceneRenderer::Render() {
     }
     if (_water) _renderer.DrawWater(*_water, _runtime.GetClock().Time());
     _particles.clear();
-    for (IParticleSource* source : _particleSources) source->CollectParticles(_particles);
+    for (IParticleSource* source : _particleSources)
+        source->CollectParticles(_particles);
     if (!_particles.empty()) _renderer.DrawParticles(_particles);
     for (IOverlaySource* overlay : _overlays) {
         _overlayBatch.Clear();
@@ -138,7 +150,8 @@ void SceneRenderer::Render() {
         const std::filesystem::path path = std::move(*_screenshot);
         _screenshot.reset();
         _screenshotError.clear();
-        if (!_renderer.SaveScreenshot(path, &_screenshotError)) Core::Log::Error("renderer: " + _screenshotError);
+        if (!_renderer.SaveScreenshot(path, &_screenshotError))
+            Core::Log::Error("renderer: " + _screenshotError);
     }
 }
 

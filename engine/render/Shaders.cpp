@@ -218,7 +218,8 @@ float WaveOffset(float x, float z) {
 }
 )";
 
-const std::string WaterVertex = std::string("#version 300 es\nprecision highp float;\nprecision highp int;\n") + WavesGlsl + R"(
+const std::string WaterVertex =
+    std::string("#version 300 es\nprecision highp float;\nprecision highp int;\n") + WavesGlsl + R"(
 layout(location = 0) in vec2 aGrid;    // cell corner, whole numbers
 uniform vec2 uGridOrigin;              // world x, z of corner (0, 0)
 uniform float uCellSize;
@@ -234,7 +235,8 @@ void main() {
 }
 )";
 
-const std::string WaterFragment = std::string("#version 300 es\nprecision highp float;\n") + LightingGlsl + R"(
+const std::string WaterFragment =
+    std::string("#version 300 es\nprecision highp float;\n") + LightingGlsl + R"(
 uniform vec3 uDeep;   // sRGB
 uniform vec3 uCrest;  // sRGB
 uniform float uCrestHeight;
@@ -262,7 +264,8 @@ void main() {
 }
 )";
 
-const std::string WaveProbeVertex = std::string("#version 300 es\nprecision highp float;\nprecision highp int;\n") + WavesGlsl + R"(
+const std::string WaveProbeVertex =
+    std::string("#version 300 es\nprecision highp float;\nprecision highp int;\n") + WavesGlsl + R"(
 layout(location = 0) in vec2 aPoint;   // world x, z
 out float vHeight;
 void main() {

@@ -18,8 +18,9 @@ void ShapeCorners(const Rect2D& r, Rect2D uv, float mode, std::uint32_t fill, fl
     const float us[4] = {uv.Min.x, uv.Min.x, uv.Max.x, uv.Max.x};
     const float vs[4] = {uv.Max.y, uv.Min.y, uv.Min.y, uv.Max.y};
     for (int i = 0; i < 4; ++i) {
-        out[i] = UiVertex{xs[i], ys[i], us[i], vs[i], fill, xs[i] - (r.Min.x + hw), ys[i] - (r.Min.y + hh),
-                          hw, hh, radius, border, borderColor, mode};
+        out[i] = UiVertex{
+            xs[i], ys[i],  us[i],  vs[i],       fill, xs[i] - (r.Min.x + hw), ys[i] - (r.Min.y + hh), hw,
+            hh,    radius, border, borderColor, mode};
     }
 }
 
@@ -33,9 +34,9 @@ void UiBatch::Clear() {
 
 void UiBatch::Quad(const UiTexture& texture, const UiVertex (&corners)[4]) {
     // Shapes sample nothing, so they join whatever run is open.
-    const bool joins = !_commands.empty() &&
-                       (texture.Type == UiTexture::Kind::None || _commands.back().Texture == texture ||
-                        _commands.back().Texture.Type == UiTexture::Kind::None);
+    const bool joins =
+        !_commands.empty() && (texture.Type == UiTexture::Kind::None || _commands.back().Texture == texture ||
+                               _commands.back().Texture.Type == UiTexture::Kind::None);
     if (!joins) {
         _commands.push_back({texture, static_cast<std::uint32_t>(_indices.size()), 0});
     } else if (_commands.back().Texture.Type == UiTexture::Kind::None) {
@@ -77,7 +78,8 @@ void UiBatch::AddText(Font& font, const TextDesc& text) {
     font.Layout(text.Text, text.Size, text.Position, text.Align, [&](const PlacedGlyph& g) {
         UiVertex corners[4];
         // v0 is the glyph's bottom edge in the atlas, v1 its top.
-        ShapeCorners({{g.X0, g.Y0}, {g.X1, g.Y1}}, {{g.U0, g.V1}, {g.U1, g.V0}}, 2.0f, fill, 0.0f, 0.0f, 0, corners);
+        ShapeCorners({{g.X0, g.Y0}, {g.X1, g.Y1}}, {{g.U0, g.V1}, {g.U1, g.V0}}, 2.0f, fill, 0.0f, 0.0f, 0,
+                     corners);
         Quad(t, corners);
     });
 }

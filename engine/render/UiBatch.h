@@ -26,7 +26,9 @@ struct Rect2D {
     Core::Vector2 Max{}; // top-right
     float Width() const { return Max.x - Min.x; }
     float Height() const { return Max.y - Min.y; }
-    bool Contains(Core::Vector2 p) const { return p.x >= Min.x && p.x <= Max.x && p.y >= Min.y && p.y <= Max.y; }
+    bool Contains(Core::Vector2 p) const {
+        return p.x >= Min.x && p.x <= Max.x && p.y >= Min.y && p.y <= Max.y;
+    }
 };
 
 struct RoundedRectDesc {
@@ -40,7 +42,7 @@ struct RoundedRectDesc {
 struct TextDesc {
     std::string_view Text{};
     Core::Vector2 Position{}; // the first line's baseline, at the alignment point
-    float Size = 24.0f;     // pixel size (ascender top to descender bottom)
+    float Size = 24.0f;       // pixel size (ascender top to descender bottom)
     Color Fill = Color::Black();
     TextAlign Align = TextAlign::Left;
 };
@@ -63,15 +65,15 @@ struct UiTexture {
 };
 
 struct UiVertex {
-    float X, Y;            // pixels
+    float X, Y; // pixels
     float U, V;
-    std::uint32_t Fill;    // RGBA8
-    float LocalX, LocalY;  // offset from the shape's centre, pixels
+    std::uint32_t Fill;   // RGBA8
+    float LocalX, LocalY; // offset from the shape's centre, pixels
     float HalfW, HalfH;
     float Radius;
     float BorderWidth;
-    std::uint32_t Border;  // RGBA8
-    float Mode;            // 0 shape, 1 image, 2 glyph coverage
+    std::uint32_t Border; // RGBA8
+    float Mode;           // 0 shape, 1 image, 2 glyph coverage
 };
 
 struct UiDrawCommand {
@@ -85,8 +87,8 @@ public:
     void Clear();
     void AddRect(const RoundedRectDesc& rect);
     // `uv` picks the part of the image (0 ... 1, v = 0 at the image's top row); `tint` multiplies it.
-    void AddImage(TextureHandle texture, Rect2D rect, Color tint = Color::White(), Rect2D uv = {{0, 0}, {1, 1}},
-                  float cornerRadius = 0.0f);
+    void AddImage(TextureHandle texture, Rect2D rect, Color tint = Color::White(),
+                  Rect2D uv = {{0, 0}, {1, 1}}, float cornerRadius = 0.0f);
     // Bakes the font's atlas for this size if needed.
     void AddText(Font& font, const TextDesc& text);
 

@@ -14,7 +14,8 @@ namespace {
 // private to the noise module, so it is rebuilt here; ShaderPerlinReference guards the copy.
 std::array<unsigned char, 256> MakePermutation() {
     std::array<unsigned char, 256> p{};
-    for (int i = 0; i < 256; ++i) p[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i);
+    for (int i = 0; i < 256; ++i)
+        p[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i);
     std::uint32_t z = 0x51AB0C4Du;
     for (int i = 255; i > 0; --i) {
         z = z * 1664525u + 1013904223u;
@@ -33,7 +34,9 @@ constexpr float TwoPi = 2.0f * 3.1415927f;
 
 } // namespace
 
-const unsigned char* NoisePermutation() { return permutation.data(); }
+const unsigned char* NoisePermutation() {
+    return permutation.data();
+}
 
 float ShaderPerlinReference(float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;

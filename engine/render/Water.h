@@ -35,14 +35,14 @@ struct WaterDesc {
     // At most this many layers reach the shader; the rest are dropped with a warning.
     static constexpr int MaximumLayers = 8;
 
-    float Level = 0.0f;            // world y of the surface at rest
-    int Dimension = 1;             // spatial period divisor; 0 is treated as 1
+    float Level = 0.0f; // world y of the surface at rest
+    int Dimension = 1;  // spatial period divisor; 0 is treated as 1
     std::vector<WaveLayer> Layers{};
     // The grid: Extent × Extent world units around the camera's focus, CellSize apart.
-    float Extent = 160.0f;
-    float CellSize = 0.5f;
-    Color Deep = Color::Hex(0x1FB5C6);   // turquoise
-    Color Crest = Color::Hex(0x9CF0EA);  // lighter on the crests
+    float Extent = 120.0f;
+    float CellSize = 0.6f;
+    Color Deep = Color::Hex(0x1FB5C6);  // turquoise
+    Color Crest = Color::Hex(0x9CF0EA); // lighter on the crests
     // The wave height (above Level) at which the colour is all Crest.
     float CrestHeight = 0.35f;
 };

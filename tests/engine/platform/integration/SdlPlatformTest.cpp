@@ -23,7 +23,8 @@ TEST(SdlPlatformTest, OffscreenGivesAGles3ContextAtTheRequestedSize) {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(std::string(version).rfind("OpenGL ES 3", 0), 0u) << version;
-    EXPECT_NE(static_cast<SdlPlatform&>(platform).GraphicsDescription().find("OpenGL ES 3"), std::string::npos);
+    EXPECT_NE(static_cast<SdlPlatform&>(platform).GraphicsDescription().find("OpenGL ES 3"),
+              std::string::npos);
     // Polling with no display and presenting offscreen are harmless.
     platform.PollInput();
     platform.Present();
@@ -47,7 +48,8 @@ TEST(SdlPlatformTest, OneSdlPlatformAtATimeAndANewOneAfterwards) {
 TEST(SdlPlatformTest, ScriptedInputWorksOnTheSdlBackendToo) {
     auto parsed = InputScript::Parse(R"([{"frame": 0, "type": "down", "x": 5, "y": 6}])", "s.json");
     ASSERT_TRUE(parsed.Script);
-    auto created = CreatePlatform({.Backend = PlatformBackend::Offscreen, .Size = {64, 64}, .Script = parsed.Script});
+    auto created =
+        CreatePlatform({.Backend = PlatformBackend::Offscreen, .Size = {64, 64}, .Script = parsed.Script});
     if (!created.Platform) GTEST_SKIP() << "no OpenGL ES 3 context: " << created.Error;
     created.Platform->PollInput();
     EXPECT_TRUE(created.Platform->Input().Pointer.Pressed);

@@ -70,12 +70,23 @@ TEST(ScreenSizeTest, ParsesWidthByHeight) {
         std::optional<ScreenSize> Expected;
     };
     const Row rows[] = {
-        {"1280x720", ScreenSize{1280, 720}}, {"1080X2340", ScreenSize{1080, 2340}}, {"1x1", ScreenSize{1, 1}},
-        {"16384x16384", ScreenSize{16384, 16384}}, {"16385x10", std::nullopt}, {"0x720", std::nullopt},
-        {"1280", std::nullopt}, {"x720", std::nullopt}, {"1280x", std::nullopt}, {"-1x720", std::nullopt},
-        {"12 80x720", std::nullopt}, {"99999999999x1", std::nullopt}, {"1280x720x3", std::nullopt}, {"", std::nullopt},
+        {"1280x720", ScreenSize{1280, 720}},
+        {"1080X2340", ScreenSize{1080, 2340}},
+        {"1x1", ScreenSize{1, 1}},
+        {"16384x16384", ScreenSize{16384, 16384}},
+        {"16385x10", std::nullopt},
+        {"0x720", std::nullopt},
+        {"1280", std::nullopt},
+        {"x720", std::nullopt},
+        {"1280x", std::nullopt},
+        {"-1x720", std::nullopt},
+        {"12 80x720", std::nullopt},
+        {"99999999999x1", std::nullopt},
+        {"1280x720x3", std::nullopt},
+        {"", std::nullopt},
     };
-    for (const Row& row : rows) EXPECT_EQ(ParseScreenSize(row.Text), row.Expected) << row.Text;
+    for (const Row& row : rows)
+        EXPECT_EQ(ParseScreenSize(row.Text), row.Expected) << row.Text;
     EXPECT_EQ(ToString({1080, 2340}), "1080x2340");
 }
 

@@ -24,7 +24,8 @@ TEST(HeadlessPlatformTest, ReportsTheConfiguredSizeAndNoGraphics) {
 }
 
 TEST(HeadlessPlatformTest, RefusesSizesOutOfRange) {
-    for (ScreenSize size : {ScreenSize{0, 720}, ScreenSize{1280, -1}, ScreenSize{MaximumScreenSide + 1, 10}}) {
+    for (ScreenSize size :
+         {ScreenSize{0, 720}, ScreenSize{1280, -1}, ScreenSize{MaximumScreenSide + 1, 10}}) {
         auto created = CreatePlatform({.Backend = PlatformBackend::Headless, .Size = size});
         EXPECT_FALSE(created.Platform);
         EXPECT_NE(created.Error.find("out of range"), std::string::npos) << created.Error;
@@ -50,7 +51,8 @@ TEST(HeadlessPlatformTest, ScriptedInputReachesBehavioursThroughTheFrame) {
     Scene::Runtime runtime;
     PlatformService service(platform, runtime);
     auto& probe = runtime.CreateObject("probe").AddComponent<PointerProbe>();
-    for (int i = 0; i < 5; ++i) runtime.Tick(1.0 / 60.0);
+    for (int i = 0; i < 5; ++i)
+        runtime.Tick(1.0 / 60.0);
     EXPECT_EQ(probe.Seen, (std::vector<std::string>{"---", "PH-", "-H-", "--R", "---"}));
     EXPECT_EQ(platform.Input().Pointer.Position, (Core::Vector2{10, 20}));
     EXPECT_EQ(platform.PollCount(), 5);
@@ -70,7 +72,7 @@ TEST(HeadlessPlatformTest, FocusLossPausesFlushesOnceAndResumesWithoutATimeJump)
     platform.PollInput(); // frame 0
     EXPECT_FALSE(platform.Paused());
     EXPECT_EQ(platform.NextFrame(), 0.0); // the first frame
-    platform.PollInput(); // frame 1: focus lost (and background): one flush
+    platform.PollInput();                 // frame 1: focus lost (and background): one flush
     EXPECT_TRUE(platform.Paused());
     EXPECT_TRUE(platform.Input().Pointer.Released);
     EXPECT_EQ(flushes, 1);
@@ -79,13 +81,13 @@ TEST(HeadlessPlatformTest, FocusLossPausesFlushesOnceAndResumesWithoutATimeJump)
     EXPECT_EQ(platform.PollCount(), 7);
     EXPECT_EQ(flushes, 1);
     EXPECT_EQ(platform.NextFrame(), 0.0); // resynchronised: no jump over the pause
-    platform.PollInput(); // the press made while resuming belongs to this frame
+    platform.PollInput();                 // the press made while resuming belongs to this frame
     EXPECT_TRUE(platform.Input().Pointer.Pressed);
 }
 
 TEST(HeadlessPlatformTest, APauseNothingCanEndResumesWithAWarning) {
-    HeadlessPlatform platform({.Backend = PlatformBackend::Headless,
-                               .Script = Script(R"([{"frame": 0, "type": "background"}])")});
+    HeadlessPlatform platform(
+        {.Backend = PlatformBackend::Headless, .Script = Script(R"([{"frame": 0, "type": "background"}])")});
     platform.PollInput();
     ASSERT_TRUE(platform.Paused());
     Core::ScopedLogCapture log;

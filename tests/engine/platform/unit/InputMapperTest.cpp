@@ -83,7 +83,8 @@ TEST(InputMapperTest, PrimaryPointerFollowsTheRulesFrameByFrame) {
         for (std::size_t f = 0; f < c.Frames.size(); ++f) {
             SCOPED_TRACE("frame " + std::to_string(f));
             mapper.BeginFrame();
-            for (const InputEvent& e : c.Frames[f].Events) mapper.Apply(e);
+            for (const InputEvent& e : c.Frames[f].Events)
+                mapper.Apply(e);
             const PointerState& p = mapper.State().Pointer;
             EXPECT_EQ(p.Pressed, c.Frames[f].Pressed);
             EXPECT_EQ(p.Held, c.Frames[f].Held);
@@ -98,9 +99,9 @@ TEST(InputMapperTest, PositionTracksTheOwnerOnly) {
     EXPECT_EQ(mapper.State().Pointer.Position, (Core::Vector2{50, 60}));
     mapper.Apply(Touch(K::TouchDown, 1, 100, 200));
     EXPECT_TRUE(mapper.State().Pointer.IsTouch);
-    mapper.Apply(Touch(K::TouchMove, 2, 1, 1));        // another finger
-    mapper.Apply(Mouse(K::MouseMove, 7, 7));           // the mouse while a finger owns it
-    mapper.Apply(Mouse(K::MouseMove, 8, 8, true));     // synthetic
+    mapper.Apply(Touch(K::TouchMove, 2, 1, 1));    // another finger
+    mapper.Apply(Mouse(K::MouseMove, 7, 7));       // the mouse while a finger owns it
+    mapper.Apply(Mouse(K::MouseMove, 8, 8, true)); // synthetic
     EXPECT_EQ(mapper.State().Pointer.Position, (Core::Vector2{100, 200}));
     mapper.Apply(Touch(K::TouchMove, 1, 110, 210));
     EXPECT_EQ(mapper.State().Pointer.Position, (Core::Vector2{110, 210}));

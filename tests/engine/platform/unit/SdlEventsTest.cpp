@@ -59,7 +59,8 @@ TEST(SdlEventsTest, TouchesAreNormalisedToPixels) {
 TEST(SdlEventsTest, EventsMadeUpFromTheOtherDeviceAreMarkedOrDropped) {
     InputEvent out;
     // Mouse events SDL synthesises from a touch carry the touch mouse id: marked, the mapper drops them.
-    ASSERT_TRUE(TranslateSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1, SDL_TOUCH_MOUSEID), hiDpi, out));
+    ASSERT_TRUE(
+        TranslateSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1, SDL_TOUCH_MOUSEID), hiDpi, out));
     EXPECT_TRUE(out.FromTouch);
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;

@@ -46,8 +46,8 @@ inline std::filesystem::path OutputPath(const std::string& name) {
 
 } // namespace Engine::Render::Testing
 
-#define QUORVEL_REQUIRE_GPU(gpu)                                                                   \
-    do {                                                                                           \
-        if (!(gpu).SkipReason.empty()) GTEST_SKIP() << (gpu).SkipReason;                           \
-        ASSERT_TRUE((gpu).Error.empty()) << (gpu).Error;                                           \
+#define QUORVEL_REQUIRE_GPU(gpu)                                                                             \
+    do {                                                                                                     \
+        if (!(gpu).SkipReason.empty()) GTEST_SKIP() << (gpu).SkipReason;                                     \
+        ASSERT_TRUE((gpu).Error.empty()) << (gpu).Error;                                                     \
     } while (false)

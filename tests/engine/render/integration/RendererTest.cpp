@@ -38,13 +38,15 @@ TEST(RendererTest, TheWaterShaderRaisesTheSurfaceExactlyAsTheCpuFormula) {
                     {{1.5f, 2.0f}, {0.5f, 0.7f}, 0.2f, true}};
     std::vector<Vector2> points;
     for (float z = -60.0f; z <= 60.0f; z += 2.37f)
-        for (float x = -60.0f; x <= 60.0f; x += 1.93f) points.push_back({x, z});
+        for (float x = -60.0f; x <= 60.0f; x += 1.93f)
+            points.push_back({x, z});
     for (float time : {0.0f, 1.25f, 47.5f}) {
         const std::vector<float> gpuHeights = gpu.Render->WaveHeightsOnGpu(water, time, points);
         ASSERT_EQ(gpuHeights.size(), points.size());
         float worst = 0.0f;
         for (std::size_t i = 0; i < points.size(); ++i)
-            worst = std::max(worst, std::fabs(gpuHeights[i] - WaveHeight(water, points[i].x, points[i].y, time)));
+            worst =
+                std::max(worst, std::fabs(gpuHeights[i] - WaveHeight(water, points[i].x, points[i].y, time)));
         EXPECT_LT(worst, 2e-4f) << "at time " << time;
     }
 }
@@ -83,8 +85,8 @@ TEST(RendererTest, ParticlesAndUnlitMeshesShowTheirColour) {
     const CameraView camera = CameraView::LookAt({0, 0, -10}, {0, 0, 0}, 40.0f, 1.0f);
     r.SetCamera(camera);
     // An unlit red box on the left, a big green particle on the right.
-    r.DrawMesh(r.BuiltInMesh(MeshKind::Box), Matrix4::TRS({-2, 0, 0}, {}, {2, 2, 2}), Color::Hex(0xFF0000), 0.0f, false,
-               ShadingPass::Unlit);
+    r.DrawMesh(r.BuiltInMesh(MeshKind::Box), Matrix4::TRS({-2, 0, 0}, {}, {2, 2, 2}), Color::Hex(0xFF0000),
+               0.0f, false, ShadingPass::Unlit);
     const ParticleInstance particle{{2, 0, 0}, 2.5f, Color::Hex(0x00FF00)};
     r.DrawParticles({&particle, 1});
     r.EndFrame(false);

@@ -42,18 +42,44 @@ void AddTile(Scene::Runtime& runtime, Vector3 position) {
     Scene::GameObject& tile = runtime.CreateObject("tile");
     tile.GetTransform().SetPosition(position);
     auto& model = tile.AddComponent<ModelRenderer>();
-    model.Parts = {{.Mesh = MeshKind::Box, .Position = {0, 0.1f, 0}, .Scale = {3.9f, 1.2f, 3.9f}, .Tint = Sand},
-                   {.Mesh = MeshKind::Box, .Position = {0, 0.8f, 0}, .Scale = {3.92f, 0.22f, 3.92f}, .Tint = Grass}};
+    model.Parts = {
+        {.Mesh = MeshKind::Box, .Position = {0, 0.1f, 0}, .Scale = {3.9f, 1.2f, 3.9f}, .Tint = Sand},
+        {.Mesh = MeshKind::Box, .Position = {0, 0.8f, 0}, .Scale = {3.92f, 0.22f, 3.92f}, .Tint = Grass}};
 }
 
 void AddCharacter(Scene::Runtime& runtime, Vector3 position) {
     Scene::GameObject& character = runtime.CreateObject("character");
     character.GetTransform().SetPosition(position);
     auto& model = character.AddComponent<ModelRenderer>();
+    model.Parts = {{.Mesh = MeshKind::Cylinder,
+                    .Position = {0, 0.05f, 0},
+                    .Scale = {1.7f, 0.12f, 1.7f},
+                    .Tint = Color::Hex(0xFFD23F)},
+                   {.Mesh = MeshKind::Sphere,
+                    .Position = {0, 0.55f, 0},
+                    .Scale = {1.1f, 1.1f, 1.1f},
+                    .Tint = Color::Hex(0xFF8A5B)},
+                   {.Mesh = MeshKind::Box,
+                    .Position = {0, 0.65f, 0.55f},
+                    .Scale = {0.5f, 0.6f, 0.3f},
+                    .Tint = Color::Hex(0x5B8DEF)}};
+}
+
+// A small recycling plant: white and green, tall enough to show its soft shadow.
+void AddPlant(Scene::Runtime& runtime, Vector3 position) {
+    Scene::GameObject& plant = runtime.CreateObject("plant");
+    plant.GetTransform().SetPosition(position);
+    auto& model = plant.AddComponent<ModelRenderer>();
+    const Color white = Color::Hex(0xF4F6F2);
+    const Color green = Color::Hex(0x3FA34D);
     model.Parts = {
-        {.Mesh = MeshKind::Cylinder, .Position = {0, 0.05f, 0}, .Scale = {1.7f, 0.12f, 1.7f}, .Tint = Color::Hex(0xFFD23F)},
-        {.Mesh = MeshKind::Sphere, .Position = {0, 0.55f, 0}, .Scale = {1.1f, 1.1f, 1.1f}, .Tint = Color::Hex(0xFF8A5B)},
-        {.Mesh = MeshKind::Box, .Position = {0, 0.65f, 0.55f}, .Scale = {0.5f, 0.6f, 0.3f}, .Tint = Color::Hex(0x5B8DEF)}};
+        {.Mesh = MeshKind::Box, .Position = {0, 1.0f, 0}, .Scale = {1.6f, 1.6f, 1.3f}, .Tint = white},
+        {.Mesh = MeshKind::Box, .Position = {0, 1.9f, 0}, .Scale = {1.75f, 0.25f, 1.45f}, .Tint = green},
+        {.Mesh = MeshKind::Cylinder,
+         .Position = {0.45f, 2.5f, 0.2f},
+         .Scale = {0.35f, 0.5f, 0.35f},
+         .Tint = white},
+        {.Mesh = MeshKind::Box, .Position = {0, 0.75f, -0.66f}, .Scale = {0.7f, 0.7f, 0.05f}, .Tint = green}};
 }
 
 // The money counter: a rounded panel with a coin and bold numbers, top centre.
@@ -69,7 +95,9 @@ public:
         const float cx = static_cast<float>(s.Width) * 0.5f;
         return {{cx - w * 0.5f, top - h}, {cx + w * 0.5f, top}};
     }
-    float TextSize(ScreenSize s) const { return 52.0f * static_cast<float>(std::min(s.Width, s.Height)) / 720.0f; }
+    float TextSize(ScreenSize s) const {
+        return 52.0f * static_cast<float>(std::min(s.Width, s.Height)) / 720.0f;
+    }
 
     void BuildOverlay(UiBatch& batch, ScreenSize drawable) override {
         const Rect2D panel = Panel(drawable);
@@ -77,10 +105,14 @@ public:
         batch.AddRect({.Rect = {{panel.Min.x, panel.Min.y - 5}, {panel.Max.x, panel.Max.y - 5}},
                        .Fill = Color::Hex(0x000000, 0.12f),
                        .CornerRadius = h * 0.5f});
-        batch.AddRect({.Rect = panel, .Fill = PanelFill, .CornerRadius = h * 0.5f, .BorderWidth = 3,
+        batch.AddRect({.Rect = panel,
+                       .Fill = PanelFill,
+                       .CornerRadius = h * 0.5f,
+                       .BorderWidth = 3,
                        .Border = Color::Hex(0xF2B705)});
         const float pad = h * 0.15f;
-        batch.AddImage(_coin, {{panel.Min.x + pad, panel.Min.y + pad}, {panel.Min.x + h - pad, panel.Max.y - pad}});
+        batch.AddImage(_coin,
+                       {{panel.Min.x + pad, panel.Min.y + pad}, {panel.Min.x + h - pad, panel.Max.y - pad}});
         const float size = TextSize(drawable);
         batch.AddText(_font, {.Text = "1 250",
                               .Position = {panel.Min.x + h + 0.1f * h, panel.Min.y + h * 0.5f - size * 0.36f},
@@ -124,9 +156,15 @@ Vector2 Project(const CameraView& camera, Vector3 world, ScreenSize size) {
             (1.0f - (y / w * 0.5f + 0.5f)) * static_cast<float>(size.Height)};
 }
 
-bool IsTurquoise(Color c) { return c.G > c.R + 0.15f && c.B > c.R + 0.15f && c.G > 0.45f; }
-bool IsGrass(Color c) { return c.G > c.R + 0.08f && c.G > c.B + 0.12f; }
-float Distance(Color a, Color b) { return std::max({std::fabs(a.R - b.R), std::fabs(a.G - b.G), std::fabs(a.B - b.B)}); }
+bool IsTurquoise(Color c) {
+    return c.G > c.R + 0.15f && c.B > c.R + 0.15f && c.G > 0.45f;
+}
+bool IsGrass(Color c) {
+    return c.G > c.R + 0.08f && c.G > c.B + 0.12f;
+}
+float Distance(Color a, Color b) {
+    return std::max({std::fabs(a.R - b.R), std::fabs(a.G - b.G), std::fabs(a.B - b.B)});
+}
 
 // Mean colour of a square of pixels around (column, row).
 Color Average(const Image& image, Vector2 at, int radius) {
@@ -158,13 +196,15 @@ TEST_P(SceneRenderTest, WaterTilesCharacterAndPanelLandWhereTheyProject) {
     const Vector3 focus{0, 0, 0.5f};
     const Quaternion look = Quaternion::Euler(50.0f, 0.0f, 0.0f);
     const float distance = aspect < 1.0f ? 52.0f : 30.0f;
-    const CameraView camera = CameraView::LookAt(focus - look * Vector3::Forward() * distance, focus, 30.0f, aspect);
+    const CameraView camera =
+        CameraView::LookAt(focus - look * Vector3::Forward() * distance, focus, 30.0f, aspect);
     scene.SetCamera(camera);
     scene.SetWater(TestWater());
 
     AddTile(runtime, {-2.1f, 0, 1.5f});
     AddTile(runtime, {2.1f, 0, 1.5f});
     AddCharacter(runtime, {0.2f, 0.25f, -2.6f});
+    AddPlant(runtime, {-2.9f, 0.9f, 2.4f});
     Scene::GameObject& price = runtime.CreateObject("price");
     price.GetTransform().SetPosition({2.1f, 2.2f, 1.5f});
     auto& label = price.AddComponent<LabelRenderer>();
@@ -180,7 +220,7 @@ TEST_P(SceneRenderTest, WaterTilesCharacterAndPanelLandWhereTheyProject) {
 
     runtime.Tick(1.0 / 60.0);
     runtime.Tick(1.0 / 60.0);
-    EXPECT_EQ(scene.RegisteredCount(), 4u);
+    EXPECT_EQ(scene.RegisteredCount(), 5u);
 
     const std::string name = "scene_" + Platform::ToString(size) + ".png";
     const auto path = Testing::OutputPath(name);
@@ -198,7 +238,8 @@ TEST_P(SceneRenderTest, WaterTilesCharacterAndPanelLandWhereTheyProject) {
         for (int y = 0; y < frame.Height; y += 7)
             for (int x = 0; x < frame.Width; x += 7) {
                 const std::uint8_t* p = &frame.Pixels[static_cast<std::size_t>((y * frame.Width + x) * 4)];
-                seen.push_back(static_cast<std::uint32_t>(p[0] >> 3) << 10 | static_cast<std::uint32_t>(p[1] >> 3) << 5 | (p[2] >> 3));
+                seen.push_back(static_cast<std::uint32_t>(p[0] >> 3) << 10 |
+                               static_cast<std::uint32_t>(p[1] >> 3) << 5 | (p[2] >> 3));
             }
         std::sort(seen.begin(), seen.end());
         seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
@@ -207,10 +248,12 @@ TEST_P(SceneRenderTest, WaterTilesCharacterAndPanelLandWhereTheyProject) {
 
     // Water in the lower part: the bottom corners show open water.
     const int margin = size.Width / 20;
-    for (Vector2 at : {Vector2{static_cast<float>(margin), static_cast<float>(size.Height - margin)},
-                       Vector2{static_cast<float>(size.Width - margin), static_cast<float>(size.Height - margin)}}) {
+    for (Vector2 at :
+         {Vector2{static_cast<float>(margin), static_cast<float>(size.Height - margin)},
+          Vector2{static_cast<float>(size.Width - margin), static_cast<float>(size.Height - margin)}}) {
         const Color c = Average(frame, at, 3);
-        EXPECT_TRUE(IsTurquoise(c)) << "water expected at " << at.x << "," << at.y << ": " << c.R << " " << c.G << " " << c.B;
+        EXPECT_TRUE(IsTurquoise(c)) << "water expected at " << at.x << "," << at.y << ": " << c.R << " "
+                                    << c.G << " " << c.B;
     }
 
     // The left tile's grass top where its centre projects.
@@ -218,14 +261,17 @@ TEST_P(SceneRenderTest, WaterTilesCharacterAndPanelLandWhereTheyProject) {
     ASSERT_GT(tileTop.x, 0.0f);
     ASSERT_LT(tileTop.x, static_cast<float>(size.Width));
     const Color top = Average(frame, tileTop, 2);
-    EXPECT_TRUE(IsGrass(top)) << "grass expected at " << tileTop.x << "," << tileTop.y << ": " << top.R << " " << top.G << " " << top.B;
+    EXPECT_TRUE(IsGrass(top)) << "grass expected at " << tileTop.x << "," << tileTop.y << ": " << top.R << " "
+                              << top.G << " " << top.B;
 
     // The panel: its fill right of the text, and dark text pixels inside it.
     const Rect2D rect = panel.Panel(size);
-    const Vector2 fillAt{rect.Max.x - rect.Height() * 0.6f, static_cast<float>(size.Height) - (rect.Min.y + rect.Height() * 0.5f)};
+    const Vector2 fillAt{rect.Max.x - rect.Height() * 0.6f,
+                         static_cast<float>(size.Height) - (rect.Min.y + rect.Height() * 0.5f)};
     EXPECT_LT(Distance(Average(frame, fillAt, 2), Color::Hex(0xFFFFFF)), 0.08f);
     int textPixels = 0;
-    for (int y = static_cast<int>(static_cast<float>(size.Height) - rect.Max.y); y < static_cast<int>(static_cast<float>(size.Height) - rect.Min.y); ++y)
+    for (int y = static_cast<int>(static_cast<float>(size.Height) - rect.Max.y);
+         y < static_cast<int>(static_cast<float>(size.Height) - rect.Min.y); ++y)
         for (int x = static_cast<int>(rect.Min.x + rect.Height()); x < static_cast<int>(rect.Max.x); ++x)
             if (Distance(frame.At(x, y), PanelText) < 0.12f) ++textPixels;
     EXPECT_GT(textPixels, static_cast<int>(rect.Height() * rect.Height() * 0.2f));
@@ -235,7 +281,8 @@ TEST_P(SceneRenderTest, WaterTilesCharacterAndPanelLandWhereTheyProject) {
     scene.RemoveOverlay(panel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SceneRenderTest, ::testing::Values(ScreenSize{1280, 720}, ScreenSize{1080, 2340}),
+INSTANTIATE_TEST_SUITE_P(Sizes, SceneRenderTest,
+                         ::testing::Values(ScreenSize{1280, 720}, ScreenSize{1080, 2340}),
                          [](const auto& param) { return Platform::ToString(param.param); });
 
 } // namespace

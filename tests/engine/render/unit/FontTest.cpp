@@ -22,7 +22,8 @@ TEST(FontTest, TheBuildCopiedBothFontsAndTheyLoad) {
 TEST(FontTest, BadFontsAreErrorsNamingTheFile) {
     EXPECT_EQ(Font::Load("/nonexistent/x.ttf").Error, "/nonexistent/x.ttf: cannot open the font");
     EXPECT_EQ(Font::FromMemory({1, 2, 3}, "tiny.ttf").Error, "tiny.ttf: not a TrueType font (too short)");
-    EXPECT_EQ(Font::FromMemory(std::vector<std::uint8_t>(64, 0x41), "junk.ttf").Error, "junk.ttf: not a TrueType font");
+    EXPECT_EQ(Font::FromMemory(std::vector<std::uint8_t>(64, 0x41), "junk.ttf").Error,
+              "junk.ttf: not a TrueType font");
 }
 
 TEST(FontTest, MetricsScaleWithSizeAndTextMeasuresByItsLines) {
@@ -50,7 +51,7 @@ TEST(FontTest, AtlasesAreBakedOncePerWholePixelSize) {
     EXPECT_EQ(a.Coverage.size(), static_cast<std::size_t>(a.Width * a.Height));
     const Glyph& w = a.Find('W');
     EXPECT_GT(w.X1 - w.X0, 10.0f);
-    EXPECT_GT(w.Y1, 10.0f); // above the baseline (y up)
+    EXPECT_GT(w.Y1, 10.0f);                   // above the baseline (y up)
     EXPECT_EQ(&a.Find(0x4E2D), &a.Find('?')); // outside the baked range
     // The glyph's texels hold ink.
     int ink = 0;
@@ -91,16 +92,19 @@ TEST(FontTest, Utf8DecodesAndMalformedBytesBecomeReplacementCharacters) {
     };
     const Row rows[] = {
         {"A", {'A'}},
-        {"\xC3\xA9", {0xE9}},                    // é
-        {"\xE2\x82\xAC", {0x20AC}},              // €
-        {"\xF0\x9F\x98\x80", {0x1F600}},         // four bytes
-        {"\x80" "A", {0xFFFD, 'A'}},             // a stray continuation byte
-        {"\xC3", {0xFFFD}},                      // cut short at the end
+        {"\xC3\xA9", {0xE9}},            // é
+        {"\xE2\x82\xAC", {0x20AC}},      // €
+        {"\xF0\x9F\x98\x80", {0x1F600}}, // four bytes
+        {"\x80"
+         "A",
+         {0xFFFD, 'A'}},                          // a stray continuation byte
+        {"\xC3", {0xFFFD}},                       // cut short at the end
         {"\xE2\x28\xA1", {0xFFFD, 0x28, 0xFFFD}}, // a bad continuation
     };
     for (const Row& row : rows) {
         std::vector<std::uint32_t> decoded;
-        for (std::size_t i = 0; i < row.Text.size();) decoded.push_back(NextCodepoint(row.Text, i));
+        for (std::size_t i = 0; i < row.Text.size();)
+            decoded.push_back(NextCodepoint(row.Text, i));
         EXPECT_EQ(decoded, row.Codepoints) << row.Text;
     }
 }

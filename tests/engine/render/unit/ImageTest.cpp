@@ -12,7 +12,8 @@ TEST(ImageTest, PngRoundTripKeepsEveryPixel) {
     Image image;
     image.Width = 3;
     image.Height = 2;
-    image.Pixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    image.Pixels = {255, 0,  0,  255, 0,  255, 0,  128, 0,  0,   255, 0,
+                    10,  20, 30, 40,  50, 60,  70, 80,  90, 100, 110, 120};
     const auto path = std::filesystem::temp_directory_path() / "quorvel_image_test.png";
     std::string error;
     ASSERT_TRUE(WritePng(path, image, &error)) << error;

@@ -40,7 +40,8 @@ TEST(InstanceBatcherTest, InstancesGroupByMeshPassAndShadowsNotByColour) {
 TEST(InstanceBatcherTest, TenThousandObjectsMakeAsManyGroupsAsKeys) {
     InstanceBatcher batcher;
     for (int i = 0; i < 10000; ++i)
-        batcher.Add({static_cast<std::uint32_t>(1 + i % 3), ShadingPass::Lit, true}, Matrix4::Translate({float(i), 0, 0}),
+        batcher.Add({static_cast<std::uint32_t>(1 + i % 3), ShadingPass::Lit, true},
+                    Matrix4::Translate({float(i), 0, 0}),
                     Color::Hex(static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF), 0.0f);
     EXPECT_EQ(batcher.Batches().size(), 3u);
     EXPECT_EQ(batcher.InstanceCount(), 10000u);
@@ -50,15 +51,18 @@ TEST(InstanceBatcherTest, ClearKeepsStorageSoSteadyFramesDoNotAllocate) {
     InstanceBatcher batcher;
     auto frame = [&] {
         batcher.Clear();
-        for (int i = 0; i < 500; ++i) batcher.Add({1 + static_cast<std::uint32_t>(i % 2)}, Matrix4(), Color::White(), 0.0f);
+        for (int i = 0; i < 500; ++i)
+            batcher.Add({1 + static_cast<std::uint32_t>(i % 2)}, Matrix4(), Color::White(), 0.0f);
         return batcher.Batches();
     };
     const auto first = frame();
     std::vector<const InstanceData*> storage;
-    for (const auto* b : first) storage.push_back(b->Instances.data());
+    for (const auto* b : first)
+        storage.push_back(b->Instances.data());
     const auto second = frame();
     ASSERT_EQ(second.size(), first.size());
-    for (std::size_t i = 0; i < second.size(); ++i) EXPECT_EQ(second[i]->Instances.data(), storage[i]);
+    for (std::size_t i = 0; i < second.size(); ++i)
+        EXPECT_EQ(second[i]->Instances.data(), storage[i]);
     EXPECT_EQ(batcher.GroupCapacity(), 2u);
     batcher.Clear();
     EXPECT_TRUE(batcher.Batches().empty()); // emptied groups are not drawn

@@ -28,12 +28,22 @@ TEST(MeshDataTest, PrimitivesHaveTheirCountsSizesAndOutwardFlatNormals) {
     const Shape shapes[] = {
         {"box", MakeBox(), 12, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
         // The icosahedron's corners lie off the axes: (0, ±1, ±φ) / |(1, φ)| / 2.
-        {"icosahedron", MakeSphere(0), 20, {-0.425325f, -0.425325f, -0.425325f}, {0.425325f, 0.425325f, 0.425325f}, true},
+        {"icosahedron",
+         MakeSphere(0),
+         20,
+         {-0.425325f, -0.425325f, -0.425325f},
+         {0.425325f, 0.425325f, 0.425325f},
+         true},
         {"sphere", MakeSphere(2), 320, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
         // Sides (2 each) and two caps (1 each) per segment.
         {"cylinder", MakeCylinder(16), 16 * 4, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
         // Per segment: pole triangles at both ends, two per row between.
-        {"capsule", MakeCapsule(16, 4), 16 * (2 + 2 * (2 * 4 - 1)), {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
+        {"capsule",
+         MakeCapsule(16, 4),
+         16 * (2 + 2 * (2 * 4 - 1)),
+         {-0.5f, -1.0f, -0.5f},
+         {0.5f, 1.0f, 0.5f},
+         true},
         {"cone", MakeCone(12), 12 * 2, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
         {"plane", MakePlane(4), 32, {-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, false},
     };
@@ -53,7 +63,8 @@ TEST(MeshDataTest, PrimitivesHaveTheirCountsSizesAndOutwardFlatNormals) {
             const Vertex& b = m.Vertices.at(m.Indices[t + 1]);
             const Vertex& c = m.Vertices.at(m.Indices[t + 2]);
             // Flat: the three corners carry the face normal, unit length, matching the winding.
-            const Vector3 face = Vector3::Cross(b.Position - a.Position, c.Position - a.Position).Normalized();
+            const Vector3 face =
+                Vector3::Cross(b.Position - a.Position, c.Position - a.Position).Normalized();
             for (const Vertex* v : {&a, &b, &c}) {
                 EXPECT_NEAR(v->Normal.Magnitude(), 1.0f, 1e-4f);
                 EXPECT_TRUE(Vector3::Approximately(v->Normal, face, 1e-3f));
@@ -64,7 +75,8 @@ TEST(MeshDataTest, PrimitivesHaveTheirCountsSizesAndOutwardFlatNormals) {
             EXPECT_GT(Vector3::Dot(face, outward), 0.0f) << "triangle " << t / 3;
             // Each directed edge once: a closed surface then pairs every edge with its reverse.
             const Vector3 corners[3] = {a.Position, b.Position, c.Position};
-            for (int e = 0; e < 3; ++e) ++edges[{Key(corners[e]), Key(corners[(e + 1) % 3])}];
+            for (int e = 0; e < 3; ++e)
+                ++edges[{Key(corners[e]), Key(corners[(e + 1) % 3])}];
         }
         if (s.Closed) {
             for (const auto& [edge, count] : edges) {

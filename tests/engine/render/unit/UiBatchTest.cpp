@@ -14,7 +14,10 @@ std::unique_ptr<Font> LoadFont() {
 
 TEST(UiBatchTest, ARoundedRectIsOneQuadCarryingItsShape) {
     UiBatch batch;
-    batch.AddRect({.Rect = {{10, 20}, {110, 60}}, .Fill = Color::Hex(0x112233), .CornerRadius = 500, .BorderWidth = 2,
+    batch.AddRect({.Rect = {{10, 20}, {110, 60}},
+                   .Fill = Color::Hex(0x112233),
+                   .CornerRadius = 500,
+                   .BorderWidth = 2,
                    .Border = Color::White()});
     ASSERT_EQ(batch.QuadCount(), 1u);
     ASSERT_EQ(batch.Commands().size(), 1u);
@@ -31,9 +34,9 @@ TEST(UiBatchTest, ARoundedRectIsOneQuadCarryingItsShape) {
 
 TEST(UiBatchTest, NothingVisibleAddsNothing) {
     UiBatch batch;
-    batch.AddRect({.Rect = {{10, 10}, {10, 50}}});                          // no width
-    batch.AddRect({.Rect = {{0, 0}, {5, 5}}, .Fill = Color::Clear()});        // invisible
-    batch.AddImage(TextureHandle{}, {{0, 0}, {5, 5}});                        // no texture
+    batch.AddRect({.Rect = {{10, 10}, {10, 50}}});                     // no width
+    batch.AddRect({.Rect = {{0, 0}, {5, 5}}, .Fill = Color::Clear()}); // invisible
+    batch.AddImage(TextureHandle{}, {{0, 0}, {5, 5}});                 // no texture
     auto font = LoadFont();
     ASSERT_TRUE(font);
     batch.AddText(*font, {.Text = "", .Size = 20});
@@ -46,13 +49,13 @@ TEST(UiBatchTest, RunsSplitOnlyWhereTheTextureChanges) {
     ASSERT_TRUE(font);
     UiBatch batch;
     const TextureHandle coin{7};
-    batch.AddRect({.Rect = {{0, 0}, {300, 80}}});                 // shape: joins the next run
-    batch.AddImage(coin, {{10, 10}, {70, 70}});                     // run 1: the coin
-    batch.AddRect({.Rect = {{80, 10}, {90, 70}}});                  // still run 1
+    batch.AddRect({.Rect = {{0, 0}, {300, 80}}});                             // shape: joins the next run
+    batch.AddImage(coin, {{10, 10}, {70, 70}});                               // run 1: the coin
+    batch.AddRect({.Rect = {{80, 10}, {90, 70}}});                            // still run 1
     batch.AddText(*font, {.Text = "250", .Position = {100, 30}, .Size = 40}); // run 2: glyphs at 40
     batch.AddText(*font, {.Text = "+5", .Position = {200, 30}, .Size = 40});  // same atlas: run 2
     batch.AddText(*font, {.Text = "x", .Position = {250, 30}, .Size = 20});   // run 3: another size
-    batch.AddImage(coin, {{10, 10}, {70, 70}});                     // run 4
+    batch.AddImage(coin, {{10, 10}, {70, 70}});                               // run 4
     const auto& runs = batch.Commands();
     ASSERT_EQ(runs.size(), 4u);
     EXPECT_EQ(runs[0].Texture.Type, UiTexture::Kind::Image);

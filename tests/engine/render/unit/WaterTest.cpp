@@ -28,7 +28,8 @@ TEST(WaterTest, AStillPlainLayerIsNoiseMinusAHalfForever) {
     water.Dimension = 4;
     water.Layers = {{.Speed = {0, 0}, .Scale = {1, 1}, .Height = 1.0f, .Alternate = false}};
     for (float t : {0.0f, 3.5f, 100.0f})
-        EXPECT_FLOAT_EQ(WaveHeight(water, 5.3f, -2.1f, t), Core::PerlinNoise(5.3f / 4.0f, -2.1f / 4.0f) - 0.5f);
+        EXPECT_FLOAT_EQ(WaveHeight(water, 5.3f, -2.1f, t),
+                        Core::PerlinNoise(5.3f / 4.0f, -2.1f / 4.0f) - 0.5f);
 }
 
 TEST(WaterTest, AnAlternateLayerOscillatesAtItsSpeedsLength) {
@@ -36,9 +37,11 @@ TEST(WaterTest, AnAlternateLayerOscillatesAtItsSpeedsLength) {
     water.Layers = {{.Speed = {3, 4}, .Scale = {1, 1}, .Height = 0.5f, .Alternate = true}};
     const float p = Core::PerlinNoise(0.7f, 0.2f);
     for (float t : {0.0f, 0.1f, 1.0f, 2.5f})
-        EXPECT_NEAR(WaveHeight(water, 0.7f, 0.2f, t), 0.5f * std::cos(2.0f * 3.1415927f * p + 5.0f * t), 1e-5f);
+        EXPECT_NEAR(WaveHeight(water, 0.7f, 0.2f, t), 0.5f * std::cos(2.0f * 3.1415927f * p + 5.0f * t),
+                    1e-5f);
     // One period later (2π / 5 s) the surface is where it was.
-    EXPECT_NEAR(WaveHeight(water, 0.7f, 0.2f, 0.3f), WaveHeight(water, 0.7f, 0.2f, 0.3f + 2.0f * 3.1415927f / 5.0f), 1e-4f);
+    EXPECT_NEAR(WaveHeight(water, 0.7f, 0.2f, 0.3f),
+                WaveHeight(water, 0.7f, 0.2f, 0.3f + 2.0f * 3.1415927f / 5.0f), 1e-4f);
 }
 
 TEST(WaterTest, NoLayersIsTheRestLevelAndDimensionZeroCountsAsOne) {

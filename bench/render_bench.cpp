@@ -1,0 +1,142 @@
+// Renderer submission cost as the object count grows, offscreen (SDL's offscreen driver).
+//
+// BM_SubmitFrame/N: N mesh instances of three kinds and many colours through Renderer directly.
+// BM_SceneFrame/N: N scene objects with MeshRenderer components, one Runtime frame (the
+// components' walk included).
+// Timed: the CPU side of a frame (recording and GL submission); the GPU's work is finished outside
+// the timed region. Counters per frame: draw_calls (shadow pass included), triangles, instances, and
+// for BM_SubmitFrame record_ms (our DrawMesh calls: batching) and end_frame_ms (EndFrame: upload and
+// draws). On a software rasteriser the driver shades vertices inside the draw calls, so
+// end_frame_ms there is mostly the driver's vertex work, not ours.
+
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+
+#include <chrono>
+#include <memory>
+
+#include "engine/platform/IPlatform.h"
+#include "engine/platform/PlatformService.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/Runtime.h"
+
+namespace {
+
+using namespace Engine;
+using Core::Matrix4;
+using Core::Quaternion;
+using Core::Vector3;
+
+constexpr Platform::ScreenSize frameSize{640, 360};
+
+struct Gpu {
+    std::unique_ptr<Platform::IPlatform> Platform;
+    std::unique_ptr<Render::Renderer> Renderer;
+};
+
+Gpu* SharedGpu() {
+    static Gpu* gpu = [] {
+        auto* g = new Gpu;
+        auto created =
+            Platform::CreatePlatform({.Backend = Platform::PlatformBackend::Offscreen, .Size = frameSize});
+        if (!created.Platform) return g;
+        g->Platform = std::move(created.Platform);
+        auto renderer = Render::Renderer::Create();
+        if (renderer.Loaded) g->Renderer = std::move(renderer.Loaded);
+        return g;
+    }();
+    return gpu;
+}
+
+Render::CameraView Camera() {
+    const Quaternion look = Quaternion::Euler(50.0f, 0.0f, 0.0f);
+    return Render::CameraView::LookAt(-(look * Vector3::Forward()) * 140.0f, {0, 0, 0}, 30.0f,
+                                      static_cast<float>(frameSize.Width) /
+                                          static_cast<float>(frameSize.Height));
+}
+
+Vector3 GridPosition(int i) {
+    return {static_cast<float>(i % 100) - 50.0f, 0.0f, static_cast<float>(i / 100) - 50.0f};
+}
+
+const Render::MeshKind kinds[] = {Render::MeshKind::Box, Render::MeshKind::Sphere,
+                                  Render::MeshKind::Cylinder};
+
+void Report(benchmark::State& state, const Render::FrameStats& stats) {
+    state.counters["draw_calls"] = stats.DrawCalls;
+    state.counters["triangles"] = static_cast<double>(stats.Triangles);
+    state.counters["instances"] = stats.Instances;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SubmitFrame(benchmark::State& state) {
+    Gpu* gpu = SharedGpu();
+    if (!gpu->Renderer) {
+        state.SkipWithError("no OpenGL ES 3 context");
+        return;
+    }
+    Render::Renderer& r = *gpu->Renderer;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Matrix4> models;
+    for (int i = 0; i < n; ++i)
+        models.push_back(Matrix4::TRS(GridPosition(i), {}, {0.6f, 0.6f, 0.6f}));
+    const Render::CameraView camera = Camera();
+    using Clock = std::chrono::steady_clock;
+    double recordMs = 0.0;
+    double endMs = 0.0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        r.BeginFrame(frameSize);
+        r.SetCamera(camera);
+        for (int i = 0; i < n; ++i)
+            r.DrawMesh(r.BuiltInMesh(kinds[i % 3]), models[static_cast<std::size_t>(i)],
+                       Render::Color::Hex(static_cast<std::uint32_t>(i) * 2654435761u & 0xFFFFFF));
+        const auto recorded = Clock::now();
+        r.EndFrame(false);
+        const auto ended = Clock::now();
+        recordMs += std::chrono::duration<double, std::milli>(recorded - start).count();
+        endMs += std::chrono::duration<double, std::milli>(ended - recorded).count();
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    Report(state, r.Stats());
+    state.counters["record_ms"] = recordMs / static_cast<double>(state.iterations());
+    state.counters["end_frame_ms"] = endMs / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SubmitFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SceneFrame(benchmark::State& state) {
+    Gpu* gpu = SharedGpu();
+    if (!gpu->Renderer) {
+        state.SkipWithError("no OpenGL ES 3 context");
+        return;
+    }
+    const int n = static_cast<int>(state.range(0));
+    Scene::Runtime runtime;
+    Render::SceneRenderer scene(*gpu->Renderer, *gpu->Platform, runtime);
+    scene.SetCamera(Camera());
+    for (int i = 0; i < n; ++i) {
+        Scene::GameObject& object = runtime.CreateObject("object");
+        object.GetTransform().SetPosition(GridPosition(i));
+        object.GetTransform().SetLocalScale({0.6f, 0.6f, 0.6f});
+        auto& mesh = object.AddComponent<Render::MeshRenderer>();
+        mesh.Mesh = kinds[i % 3];
+        mesh.Tint = Render::Color::Hex(static_cast<std::uint32_t>(i) * 2654435761u & 0xFFFFFF);
+    }
+    for (auto _ : state) {
+        runtime.Tick(1.0 / 60.0);
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    Report(state, scene.Stats());
+}
+BENCHMARK(BM_SceneFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
