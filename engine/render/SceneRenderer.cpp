@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/scene/Runtime.h"
@@ -95,6 +96,23 @@ CameraView SceneRenderer::CurrentCamera(ScreenSize drawable) const {
     if (_cameraSource)
         if (std::optional<CameraView> view = _cameraSource(drawable)) return *view;
     if (_camera) return *_camera;
+    if (const Camera::Camera* main = Camera::Camera::Main(_runtime)) {
+        const Scene::Transform& t = main->GetTransform();
+        CameraView view;
+        view.View = main->ViewMatrix();
+        view.Projection = main->ProjectionMatrix();
+        view.Position = t.Position();
+        view.Rotation = t.Rotation();
+        view.NearPlane = main->NearClipPlane;
+        view.FarPlane = main->FarClipPlane;
+        view.FieldOfView = main->FieldOfView;
+        // The focus (water grid and shadow centre): where the view meets the water, or ahead.
+        const Vector3 forward = view.Forward();
+        const float level = _water ? _water->Level : 0.0f;
+        const float along = forward.y < -0.05f ? (level - view.Position.y) / forward.y : 30.0f;
+        view.Focus = view.Position + forward * std::clamp(along, 0.0f, 200.0f);
+        return view;
+    }
     const float aspect =
         static_cast<float>(drawable.Width) / static_cast<float>(std::max(1, drawable.Height));
     // The game's board view: about 50° down, a narrow field of view.

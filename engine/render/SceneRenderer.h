@@ -62,7 +62,8 @@ public:
     void Render() override;
 
     // The camera each frame: the source's view when it gives one, else the fixed view set here,
-    // else a three-quarter view (50° down) of the origin.
+    // else the runtime's main camera (Camera::Main), else a three-quarter view (50° down) of the
+    // origin.
     void SetCameraSource(CameraSource source) { _cameraSource = std::move(source); }
     void SetCamera(const CameraView& camera) { _camera = camera; }
     void SetLighting(const LightingDesc& lighting) { _renderer.SetLighting(lighting); }

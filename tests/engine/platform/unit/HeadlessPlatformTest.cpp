@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/camera/Screen.h"
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/PlatformService.h"
@@ -118,6 +119,26 @@ TEST(HeadlessPlatformTest, TheServiceRegistersAndUnregistersThePlatform) {
     }
     EXPECT_EQ(runtime.Services().Get<IPlatform>(), nullptr);
     runtime.Tick(0.01); // no dangling frame service
+}
+
+TEST(HeadlessPlatformTest, TheServiceKeepsTheCameraScreenAtTheDrawableSize) {
+    HeadlessPlatform platform({.Backend = PlatformBackend::Headless, .Size = {1080, 2340}});
+    {
+        Scene::Runtime runtime;
+        PlatformService service(platform, runtime);
+        const Camera::Screen* screen = Camera::Screen::Find(runtime);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->Width(), 1080);
+        EXPECT_EQ(screen->Height(), 2340);
+    }
+    // A screen the runtime already has is kept and brought to the drawable size at the next poll.
+    Scene::Runtime runtime;
+    Camera::Screen own(runtime, 640, 480);
+    PlatformService service(platform, runtime);
+    EXPECT_EQ(Camera::Screen::Find(runtime), &own);
+    runtime.Tick(0.01);
+    EXPECT_EQ(own.Width(), 1080);
+    EXPECT_EQ(own.Height(), 2340);
 }
 
 } // namespace

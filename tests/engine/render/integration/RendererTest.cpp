@@ -6,7 +6,9 @@
 
 #include <cmath>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
+#include "engine/platform/PlatformService.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/SceneRenderer.h"
@@ -181,6 +183,29 @@ TEST(SceneRendererTest, ComponentsRegisterWhileEnabledAndDrawFromTheirObjects) {
     EXPECT_EQ(scene.Stats().Instances, 1);
     model.SetActive(true);
     EXPECT_EQ(scene.RegisteredCount(), 3u);
+}
+
+TEST(SceneRendererTest, TheMainCameraIsUsedWhenNothingElseIsSet) {
+    auto gpu = MakeGpu({120, 90});
+    QUORVEL_REQUIRE_GPU(gpu);
+    Scene::Runtime runtime;
+    Platform::PlatformService input(*gpu.Platform, runtime); // keeps the camera's Screen at 120 x 90
+    SceneRenderer scene(*gpu.Render, *gpu.Platform, runtime);
+    Scene::GameObject& eye = runtime.CreateObject("camera");
+    eye.SetTag(Camera::Camera::MainCameraTag);
+    eye.GetTransform().SetPosition({0, 0, -10});
+    eye.AddComponent<Camera::Camera>().FieldOfView = 40.0f;
+    // A green box to the camera's right (+x), nothing to its left.
+    Scene::GameObject& box = runtime.CreateObject("box");
+    box.GetTransform().SetPosition({2, 0, 0});
+    box.GetTransform().SetLocalScale({2, 2, 2});
+    auto& mesh = box.AddComponent<MeshRenderer>();
+    mesh.Tint = Color::Hex(0x00FF00);
+    mesh.Emission = 1.0f;
+    runtime.Tick(0.02);
+    const Image frame = gpu.Render->ReadFrame();
+    EXPECT_GT(frame.At(60 + 22, 45).G, 0.9f);
+    EXPECT_LT(frame.At(60 - 22, 45).G - frame.At(60 - 22, 45).R, 0.5f); // sky, not the box
 }
 
 TEST(SceneRendererTest, HeadlessPlatformsDrawNothingAndScreenshotsGoThroughTheNextFrame) {
