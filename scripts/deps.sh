@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgles-dev libegl-dev
-  libsqlite3-dev nlohmann-json3-dev libstb-dev
+  libsqlite3-dev sqlite3 nlohmann-json3-dev libstb-dev
   fonts-dejavu-core
   libbullet-dev   # collision benchmark baseline only; the game never links it
 )

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/Runtime.h"
+#include "src/container/MonoContainer.h"
+#include "src/currency/WalletsFacade.h"
 #include "src/root_ecs/EcsStartup.h"
 
 namespace Quorvel::App {
@@ -65,6 +67,9 @@ RunSummary RunFrames(Engine::Scene::Runtime& runtime, const Options& options, in
     summary.GameSeconds = runtime.GetClock().TimeAsDouble();
     if (auto* root = runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>())
         if (auto* world = root->GetWorld()) summary.Entities = world->AliveCount();
+    Modules::Currency::WalletsFacade* wallets = nullptr;
+    if (auto* app = Modules::Container::AppContainer::Instance(); app && app->SafeGetComponent(wallets))
+        for (const auto& wallet : wallets->Wallets()) summary.Wallets.push_back(wallet.Amount());
     return summary;
 }
 
@@ -79,6 +84,7 @@ std::string ReportJson(const RunSummary& summary) {
                          {"max", summary.FrameMs.empty() ? 0.0
                                                          : *std::max_element(summary.FrameMs.begin(),
                                                                              summary.FrameMs.end())}};
+    report["wallets"] = summary.Wallets;
     return report.dump(2) + "\n";
 }
 

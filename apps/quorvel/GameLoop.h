@@ -19,6 +19,9 @@ struct RunSummary {
     std::string ActiveScene;
     std::size_t Entities = 0;
     std::vector<double> FrameMs; // CPU time of each frame's Tick, milliseconds
+    // Balances as the application's wallets facade holds them (player, round reward, offline
+    // earnings); empty without one.
+    std::vector<std::int64_t> Wallets;
 };
 
 // Ticks `runtime` until the options' frame or game-time limit (or a stop request); with FixedDt every
@@ -26,7 +29,7 @@ struct RunSummary {
 RunSummary RunFrames(Engine::Scene::Runtime& runtime, const Options& options, int targetFps,
                      const volatile bool& stopRequested);
 
-// {"frames", "gameSeconds", "activeScene", "entities", "frameMs": {"median", "p99", "max"}}
+// {"frames", "gameSeconds", "activeScene", "entities", "frameMs": {"median", "p99", "max"}, "wallets"}
 std::string ReportJson(const RunSummary& summary);
 
 } // namespace Quorvel::App

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -89,5 +90,26 @@ TEST(GameBinary, StartSceneHandsOverToThePlaySceneAfterItsDelay) {
     EXPECT_EQ(activeAfter("0.85"), "start");
     EXPECT_EQ(activeAfter("0.95"), "play");
     EXPECT_EQ(activeAfter("3"), "play");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(GameBinary, ReportShowsTheSavedWalletBalances) {
+    const auto dir = TempDir("wallets");
+    {
+        // Seed the store the way a previous session would have left it.
+        const GameRun seed = RunGame("--headless --frames 1 --fixed-dt 0.02 --data " + dir.string());
+        ASSERT_EQ(seed.ExitCode, 0) << seed.Output;
+        const std::string sql = "sqlite3 " + (dir / "prefs.sqlite").string() +
+                                " \"INSERT OR REPLACE INTO prefs(key, value) VALUES('c_wallet_0', 1234567), "
+                                "('c_wallet_1', 50)\" 2>&1";
+        ASSERT_EQ(std::system(sql.c_str()), 0);
+    }
+    const GameRun run = RunGame("--headless --seconds 1.5 --fixed-dt 0.02 --data " + dir.string() + " --report " +
+                                (dir / "r.json").string());
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    std::ifstream in(dir / "r.json");
+    const auto json = nlohmann::json::parse(in);
+    // The round reward (wallet 1) is not loaded at start-up: it begins every launch at 0.
+    EXPECT_EQ(json["wallets"], nlohmann::json::parse("[1234567, 0, 0]"));
     std::filesystem::remove_all(dir);
 }
