@@ -15,7 +15,8 @@
 // queries), cloned with Runtime::Instantiate. Parsed documents are cached for later loads until
 // UnloadUnusedAssets or IncrementalCollect frees them.
 //
-// The store registers itself in runtime.Services(). Destroy it before its Runtime.
+// The store registers itself in runtime.Services(). Destroy it before its Runtime, and after the
+// SceneManager and Assets that use it.
 
 #include <cstddef>
 #include <cstdint>
