@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/ApplicationSettings.h"
 #include "engine/scene/Runtime.h"
 #include "src/container/MonoContainer.h"
 #include "src/currency/WalletsFacade.h"
@@ -43,7 +44,6 @@ bool LimitReached(const Engine::Scene::Runtime& runtime, const Options& options,
 RunSummary RunFrames(Engine::Scene::Runtime& runtime, const Options& options, int targetFps,
                      const volatile bool& stopRequested) {
     RunSummary summary;
-    const auto framePeriod = std::chrono::duration<double>(1.0 / std::max(targetFps, 1));
     auto previous = Clock::now();
     auto nextFrame = previous;
     while (!stopRequested && !LimitReached(runtime, options, summary.Frames)) {
@@ -51,8 +51,13 @@ RunSummary RunFrames(Engine::Scene::Runtime& runtime, const Options& options, in
         if (options.FixedDt) {
             dt = *options.FixedDt;
         } else {
-            // Real time, paced: a headless run without a fixed step behaves like a 60 fps device.
-            nextFrame += std::chrono::duration_cast<Clock::duration>(framePeriod);
+            // Real time, paced like a device: the application's target rate when vertical sync is
+            // off, else a 60 Hz display.
+            int fps = targetFps;
+            if (const auto* settings = runtime.Services().Get<Engine::Scene::ApplicationSettings>();
+                settings != nullptr && settings->VSyncCount == 0 && settings->TargetFrameRate > 0)
+                fps = settings->TargetFrameRate;
+            nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / std::max(fps, 1)));
             std::this_thread::sleep_until(nextFrame);
             const auto now = Clock::now();
             dt = std::chrono::duration<double>(now - previous).count();

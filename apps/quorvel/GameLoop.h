@@ -25,7 +25,8 @@ struct RunSummary {
 };
 
 // Ticks `runtime` until the options' frame or game-time limit (or a stop request); with FixedDt every
-// frame advances exactly that, otherwise real elapsed time paced to `targetFps`.
+// frame advances exactly that, otherwise real elapsed time paced to the application settings' target
+// frame rate (when vertical sync is off) or to `targetFps`.
 RunSummary RunFrames(Engine::Scene::Runtime& runtime, const Options& options, int targetFps,
                      const volatile bool& stopRequested);
 
