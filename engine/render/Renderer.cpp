@@ -105,7 +105,7 @@ struct Renderer::Impl {
     GLint SkyInverse = -1, SkyCamera = -1, SkyZenith = -1, SkyHorizon = -1, SkySun = -1;
     WaveUniforms WaterWaves, ProbeWaves;
     GLint WaterGridOrigin = -1, WaterCellSize = -1, WaterViewProjection = -1, WaterDeep = -1, WaterCrest = -1,
-          WaterCrestHeight = -1;
+          WaterCrestHeight = -1, WaterFoam = -1, WaterFoamWidth = -1, WaterShoreCount = -1, WaterShores = -1;
     GLint ParticleViewProjection = -1, ParticleRight = -1, ParticleUp = -1;
     GLint UiTransform = -1, UiTextureUnit = -1;
 
@@ -150,6 +150,9 @@ struct Renderer::Impl {
     CameraView Camera;
     SteadyClock::time_point FrameStart;
     int Samples = 1;
+    int MaximumTargetSide = 4096;
+    std::vector<GLintptr> BatchOffsets; // kept across frames: no allocation once warm
+    bool WarnedLayers = false, WarnedShores = false, WarnedSize = false;
 };
 
 std::filesystem::path DefaultFontDirectory() {
@@ -283,6 +286,10 @@ RendererResult Renderer::Create(const RendererDesc& desc) {
     r.WaterDeep = glGetUniformLocation(water, "uDeep");
     r.WaterCrest = glGetUniformLocation(water, "uCrest");
     r.WaterCrestHeight = glGetUniformLocation(water, "uCrestHeight");
+    r.WaterFoam = glGetUniformLocation(water, "uFoam");
+    r.WaterFoamWidth = glGetUniformLocation(water, "uFoamWidth");
+    r.WaterShoreCount = glGetUniformLocation(water, "uShoreCount");
+    r.WaterShores = glGetUniformLocation(water, "uShores");
     const GLuint particles = r.ParticleProgram.Get();
     r.ParticleViewProjection = glGetUniformLocation(particles, "uViewProjection");
     r.ParticleRight = glGetUniformLocation(particles, "uCameraRight");
@@ -365,6 +372,11 @@ RendererResult Renderer::Create(const RendererDesc& desc) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
+    GLint maxSide = 4096;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSide);
+    GLint maxTexture = 4096;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    r.MaximumTargetSide = std::max(64, static_cast<int>(std::min(maxSide, maxTexture)));
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     r.Samples = std::clamp(desc.Samples, 1, std::max(1, static_cast<int>(maxSamples)));
@@ -456,7 +468,13 @@ void Renderer::BeginFrame(ScreenSize target) {
     r.HasWater = false;
     r.FrameReadable = false;
     _stats = FrameStats{};
-    _target = {std::max(1, target.Width), std::max(1, target.Height)};
+    _target = {std::clamp(target.Width, 1, r.MaximumTargetSide),
+               std::clamp(target.Height, 1, r.MaximumTargetSide)};
+    if ((_target.Width != target.Width || _target.Height != target.Height) &&
+        !std::exchange(r.WarnedSize, true))
+        Core::Log::Warning("renderer: a " + Platform::ToString(target) + " frame is beyond this device's " +
+                           std::to_string(r.MaximumTargetSide) + " pixels per side; drawing " +
+                           Platform::ToString(_target));
     const float aspect = static_cast<float>(_target.Width) / static_cast<float>(_target.Height);
     r.Camera = CameraView::LookAt({0, 20, -18}, {0, 0, 0}, 30.0f, aspect);
 }
@@ -700,7 +718,8 @@ void Renderer::EndFrame(bool presentToWindow) {
     const auto& batches = r.Batcher.Batches();
 
     // Upload every instance once; batches read their slice.
-    std::vector<GLintptr> offsets(batches.size());
+    std::vector<GLintptr>& offsets = r.BatchOffsets;
+    offsets.resize(batches.size());
     {
         GLsizeiptr total = 0;
         for (std::size_t i = 0; i < batches.size(); ++i) {
@@ -803,7 +822,8 @@ void Renderer::EndFrame(bool presentToWindow) {
     // 4. Water.
     if (r.HasWater) {
         const WaterDesc& water = r.Water;
-        if (water.Layers.size() > static_cast<std::size_t>(WaterDesc::MaximumLayers))
+        if (water.Layers.size() > static_cast<std::size_t>(WaterDesc::MaximumLayers) &&
+            !std::exchange(r.WarnedLayers, true))
             Core::Log::Warning("renderer: the water has " + std::to_string(water.Layers.size()) +
                                " wave layers; the surface draws the first " +
                                std::to_string(WaterDesc::MaximumLayers));
@@ -825,6 +845,24 @@ void Renderer::EndFrame(bool presentToWindow) {
         glUniform3f(r.WaterDeep, water.Deep.R, water.Deep.G, water.Deep.B);
         glUniform3f(r.WaterCrest, water.Crest.R, water.Crest.G, water.Crest.B);
         glUniform1f(r.WaterCrestHeight, std::max(0.01f, water.CrestHeight));
+        if (water.Shores.size() > static_cast<std::size_t>(WaterDesc::MaximumShores) &&
+            !std::exchange(r.WarnedShores, true))
+            Core::Log::Warning("renderer: the water has " + std::to_string(water.Shores.size()) +
+                               " shore rectangles; foam is drawn around the first " +
+                               std::to_string(WaterDesc::MaximumShores));
+        const int shores = std::min(static_cast<int>(water.Shores.size()), WaterDesc::MaximumShores);
+        float shoreData[WaterDesc::MaximumShores * 4] = {};
+        for (int i = 0; i < shores; ++i) {
+            const ShoreRect& s = water.Shores[static_cast<std::size_t>(i)];
+            shoreData[i * 4 + 0] = std::min(s.Min.x, s.Max.x);
+            shoreData[i * 4 + 1] = std::min(s.Min.y, s.Max.y);
+            shoreData[i * 4 + 2] = std::max(s.Min.x, s.Max.x);
+            shoreData[i * 4 + 3] = std::max(s.Min.y, s.Max.y);
+        }
+        glUniform1i(r.WaterShoreCount, shores);
+        glUniform4fv(r.WaterShores, WaterDesc::MaximumShores, shoreData);
+        glUniform3f(r.WaterFoam, water.Foam.R, water.Foam.G, water.Foam.B);
+        glUniform1f(r.WaterFoamWidth, std::max(0.0f, water.FoamWidth));
         glBindVertexArray(r.WaterVao.Get());
         glDrawElements(GL_TRIANGLES, r.WaterIndexCount, GL_UNSIGNED_INT, nullptr);
         ++draws;

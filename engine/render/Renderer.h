@@ -1,6 +1,7 @@
 #pragma once
 // The renderer: OpenGL ES 3.0 only (the same shaders serve WebGL2). Needs a current GLES 3
-// context (the platform's SdlPlatform gives one) and stays on that thread.
+// context (the platform's SdlPlatform gives one), stays on that thread and must be destroyed
+// before the context (the platform) goes.
 //
 // A frame is recorded, then drawn at EndFrame in this order: shadow map (sun, soft PCF), sky
 // gradient, lit meshes in instanced batches (one draw per mesh and pass, colours per instance),
@@ -115,7 +116,8 @@ public:
     Font& BoldFont() { return *_bold; }
 
     // ---- One frame ----
-    // Starts recording a frame of `target` pixels (the drawable size).
+    // Starts recording a frame of `target` pixels (the drawable size); sides beyond the device's
+    // limit are clamped (with a warning, once).
     void BeginFrame(ScreenSize target);
     void SetCamera(const CameraView& camera);
     void SetLighting(const LightingDesc& lighting);

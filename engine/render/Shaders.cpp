@@ -21,7 +21,8 @@ uniform vec2 uShadow;         // texel size, strength (0: no shadows)
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 ToGamma(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
 
-// Soft shadow: a 4 x 4 grid of hardware-filtered taps (each a 2 x 2 comparison).
+// Soft shadow: a 3 x 3 grid of hardware-filtered taps (each a 2 x 2 comparison), 1.5 texels
+// apart, so the penumbra spans about four texels.
 float SunVisibility(vec3 world, vec3 normal) {
     if (uShadow.y <= 0.0) return 1.0;
     float slope = 1.0 - clamp(dot(normal, -uSunDirection), 0.0, 1.0);
@@ -30,13 +31,13 @@ float SunVisibility(vec3 world, vec3 normal) {
     s.xyz /= s.w;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float lit = 0.0;
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            vec2 offset = (vec2(float(x), float(y)) - 1.5) * uShadow.x * 1.25;
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) {
+            vec2 offset = vec2(float(x), float(y)) * uShadow.x * 1.5;
             lit += texture(uShadowMap, vec3(s.xy + offset, s.z - 0.0015));
         }
     }
-    lit /= 16.0;
+    lit /= 9.0;
     return mix(1.0, lit, uShadow.y);
 }
 
@@ -240,6 +241,10 @@ const std::string WaterFragment =
 uniform vec3 uDeep;   // sRGB
 uniform vec3 uCrest;  // sRGB
 uniform float uCrestHeight;
+uniform vec3 uFoam;   // sRGB
+uniform float uFoamWidth;
+uniform int uShoreCount;
+uniform vec4 uShores[32]; // min x, min z, max x, max z
 in vec3 vWorld;
 in float vWave;
 out vec4 outColor;
@@ -256,6 +261,16 @@ void main() {
     float facet = clamp(0.5 + 2.2 * (diffuse - dot(vec3(0.0, 1.0, 0.0), -uSunDirection)), 0.0, 1.0);
     vec3 color = albedo * (Hemisphere(n) * mix(0.82, 1.0, visible) +
                            uSunColor * (0.3 + 0.55 * facet) * mix(0.45, 1.0, visible));
+    // Foam along the shores: distance to the nearest ground rectangle, broken up by the waves.
+    float shore = 1e6;
+    for (int i = 0; i < 32; ++i) {
+        if (i >= uShoreCount) break;
+        vec2 outside = max(max(uShores[i].xy - vWorld.xz, vWorld.xz - uShores[i].zw), 0.0);
+        shore = min(shore, length(outside));
+    }
+    float band = uFoamWidth * (0.75 + 0.5 * crest);
+    float foam = (1.0 - smoothstep(0.0, band, shore)) * 0.55;
+    color = mix(color, ToLinear(uFoam) * (Hemisphere(vec3(0.0, 1.0, 0.0)) + uSunColor * mix(0.5, 1.0, visible)), foam);
     vec3 halfway = normalize(toEye - uSunDirection);
     float glint = pow(max(dot(n, halfway), 0.0), 90.0) * visible;
     float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 5.0);

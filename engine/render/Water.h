@@ -31,9 +31,18 @@ struct WaveLayer {
     }
 };
 
+// A rectangle of ground in the water (a tile), world x and z: the water draws a faint foam edge
+// around it.
+struct ShoreRect {
+    Core::Vector2 Min{}; // world x, z
+    Core::Vector2 Max{};
+};
+
 struct WaterDesc {
-    // At most this many layers reach the shader; the rest are dropped with a warning.
+    // At most this many layers (and shore rectangles) reach the shader; the rest are dropped with
+    // a warning.
     static constexpr int MaximumLayers = 8;
+    static constexpr int MaximumShores = 32;
 
     float Level = 0.0f; // world y of the surface at rest
     int Dimension = 1;  // spatial period divisor; 0 is treated as 1
@@ -45,6 +54,10 @@ struct WaterDesc {
     Color Crest = Color::Hex(0x9CF0EA); // lighter on the crests
     // The wave height (above Level) at which the colour is all Crest.
     float CrestHeight = 0.35f;
+    // Foam: a band this wide (world units) around each shore rectangle.
+    std::vector<ShoreRect> Shores{};
+    float FoamWidth = 0.35f;
+    Color Foam = Color::Hex(0xF4FFFD);
 };
 
 // The formula above on the CPU; `time` in scaled game seconds.

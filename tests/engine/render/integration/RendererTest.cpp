@@ -8,8 +8,8 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
-#include "engine/platform/PlatformService.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/PlatformService.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/Runtime.h"

@@ -199,7 +199,10 @@ TEST_P(SceneRenderTest, WaterTilesCharacterAndPanelLandWhereTheyProject) {
     const CameraView camera =
         CameraView::LookAt(focus - look * Vector3::Forward() * distance, focus, 30.0f, aspect);
     scene.SetCamera(camera);
-    scene.SetWater(TestWater());
+    WaterDesc water = TestWater();
+    // Foam around both tiles (3.9 wide, centred at x = ±2.1, z = 1.5).
+    water.Shores = {{{-4.05f, -0.45f}, {-0.15f, 3.45f}}, {{0.15f, -0.45f}, {4.05f, 3.45f}}};
+    scene.SetWater(water);
 
     AddTile(runtime, {-2.1f, 0, 1.5f});
     AddTile(runtime, {2.1f, 0, 1.5f});
