@@ -122,7 +122,7 @@ void Animator::EnsureBindings() {
                     _bindings.push_back(std::move(binding));
                     found = _bindings.end() - 1;
                 }
-                found->NeedsColor = found->NeedsColor || track.Property == TrackProperty::Color;
+                found->NeedsColor = found->NeedsColor || track.Property == TrackProperty::Rgba;
                 _trackBinding[l][s].push_back(static_cast<int>(found - _bindings.begin()));
             }
         }
@@ -355,7 +355,7 @@ void Animator::ApplyPose(std::size_t l) {
             }
             break;
         }
-        case TrackProperty::Color:
+        case TrackProperty::Rgba:
             if (AnimatedColor* color = binding.Color.Get()) {
                 color->Value = {Sample(track.Keys, local, 0, false), Sample(track.Keys, local, 1, false),
                                 Sample(track.Keys, local, 2, false), Sample(track.Keys, local, 3, false)};

@@ -13,7 +13,7 @@ int ValueCount(TrackProperty property) {
         return 3;
     case TrackProperty::Active:
         return 1;
-    case TrackProperty::Color:
+    case TrackProperty::Rgba:
         return 4;
     }
     return 0; // a number outside the enum (from a document): no valid arity

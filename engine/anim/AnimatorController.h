@@ -31,14 +31,14 @@ enum class TrackProperty {
     LocalRotation, // 3 values: Euler degrees, interpolated per angle (no shortest-way wrap)
     LocalScale,    // 3 values
     Active,        // 1 value: non-zero activates; stepped, never interpolated
-    Color,         // 4 values, RGBA, into the target's AnimatedColor
+    Rgba,          // 4 values, RGBA, into the target's AnimatedColor (documents: "Color")
 };
 inline void Describe(Scene::EnumDesc<TrackProperty>& d) {
     d.Value("LocalPosition", TrackProperty::LocalPosition)
         .Value("LocalRotation", TrackProperty::LocalRotation)
         .Value("LocalScale", TrackProperty::LocalScale)
         .Value("Active", TrackProperty::Active)
-        .Value("Color", TrackProperty::Color);
+        .Value("Color", TrackProperty::Rgba);
 }
 
 // Number of values each key of a track of this property holds.

@@ -26,7 +26,7 @@ TEST(AnimAllocationTest, SteadyFramesAllocateNothing) {
                                                      {0.35f, {0, 0, 10}},
                                                      {0.7f, {0, 0, -10}}}},
                                            {.Path = "Flag",
-                                            .Property = TrackProperty::Color,
+                                            .Property = TrackProperty::Rgba,
                                             .Keys = {{0.0f, {1, 1, 1, 1}}, {0.7f, {1, 0, 0, 1}}}}}},
                                {.Name = "Shake", .Duration = 0.2f}},
                     .Transitions = {{.FromAnyState = true, .To = "Shake", .Trigger = "Hit"},

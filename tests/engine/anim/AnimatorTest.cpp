@@ -277,7 +277,7 @@ TEST(AnimatorTest, ActiveTracksStepAndColourTracksFeedAnAnimatedColor) {
                                             .Property = TrackProperty::Active,
                                             .Keys = {{0.0f, {1}}, {0.5f, {0}}}},
                                            {.Path = "",
-                                            .Property = TrackProperty::Color,
+                                            .Property = TrackProperty::Rgba,
                                             .Keys = {{0.0f, {1, 0, 0, 1}}, {1.0f, {0, 0, 1, 0.5f}}}}}}}}},
     };
     lamp.AddComponent<Animator>(blink);
