@@ -37,6 +37,16 @@ void ScreenSwitchSystem::Run() {
     }
 }
 
+void ScreenSwitchSystem::Destroy() {
+    for (int s : *_screens) {
+        ECSUIScreen* screen = _screens->Get<UIScreen>(s).Screen.Get();
+        if (screen == nullptr) continue;
+        Engine::Scene::GameObject& object = screen->GetGameObject();
+        object.SetActive(false);
+        object.GetRuntime().Destroy(object);
+    }
+}
+
 void ScreenSwitchSystem::Handle(const ShowScreenTag& request) {
     _screenFound = false;
     for (int s : *_screens) {

@@ -25,7 +25,12 @@ class ECSUIScreen;
 //
 // A request for a (layer, ID) the collection lacks is logged as an error naming them and handled
 // like the others (destroyed, one UIUpdate) without a screen.
-class ScreenSwitchSystem final : public Engine::Ecs::IEcsRunSystem {
+//
+// Screens are bound to this world: their elements keep it. When the group is destroyed (the ECS
+// root tears down, its world still alive) every screen it instantiated is deactivated at once and
+// destroyed at the end of the frame, so that no screen outlives the world it would call into; a
+// new start-up instantiates fresh screens on request.
+class ScreenSwitchSystem final : public Engine::Ecs::IEcsRunSystem, public Engine::Ecs::IEcsDestroySystem {
 public:
     using Requests = Engine::Ecs::EcsFilter<Engine::Ecs::Inc<ShowScreenTag>>;
     using Screens = Engine::Ecs::EcsFilter<Engine::Ecs::Inc<UIScreen>>;
@@ -40,6 +45,7 @@ public:
         in.World(_world);
     }
     void Run() override;
+    void Destroy() override;
 
 private:
     void Handle(const ShowScreenTag& request);

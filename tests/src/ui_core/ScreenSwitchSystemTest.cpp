@@ -261,6 +261,29 @@ TEST(ScreenSwitchSystem, EmptySlotsAreLoggedAndSkipped) {
     EXPECT_EQ(w.Screens(), "0:6- 0:0+");
 }
 
+TEST(ScreenSwitchSystem, TearingDownTheEcsRootTakesItsScreensAlong) {
+    ScreensWorld w;
+    w.Start();
+    w.Request(0, 0);
+    w.Request(1, 0);
+    w.Tick();
+    Engine::Scene::Ref<ECSUIScreen> old = w.Screen(0, 0)->Screen;
+    ASSERT_TRUE(old);
+
+    w.EcsObject->SetActive(false); // the world goes: screens bound to it must not stay behind
+    EXPECT_FALSE(old->GetGameObject().ActiveSelf());
+    w.Tick();
+    EXPECT_FALSE(old);
+    EXPECT_EQ(w.ScreensRoot->ChildCount(), 0u);
+
+    w.EcsObject->SetActive(true);
+    w.Request(0, 0);
+    w.Tick();
+    EXPECT_EQ(w.Screens(), "0:0+");
+    EXPECT_EQ(w.Screen(0, 0)->Screen->World(), &w.TheWorld());
+    EXPECT_EQ(w.ScreensRoot->ChildCount(), 1u);
+}
+
 TEST(ScreensCollection, FirstMatchingLayerAndEntryWin) {
     ScreensWorld w;
     const Modules::UICore::ScreensCollection& collection = *w.Provider->Screens();
