@@ -9,8 +9,8 @@ std::uint32_t Byte(float v) {
 }
 } // namespace
 
-std::uint32_t Color::PackRgba8() const {
-    return Byte(R) | (Byte(G) << 8) | (Byte(B) << 16) | (Byte(A) << 24);
+std::uint32_t PackRgba8(Color color) {
+    return Byte(color.r) | (Byte(color.g) << 8) | (Byte(color.b) << 16) | (Byte(color.a) << 24);
 }
 
 } // namespace Engine::Render

@@ -28,7 +28,7 @@ void InstanceBatcher::Add(BatchKey key, const Core::Matrix4& model, Color color,
     }
     InstanceData& data = _groups[index].Instances.emplace_back();
     std::memcpy(data.Model, model.m, sizeof(data.Model));
-    data.Color = color.PackRgba8();
+    data.Color = PackRgba8(color);
     data.Emission = emission;
     data.Padding[0] = data.Padding[1] = 0.0f;
     ++_instanceCount;

@@ -2,7 +2,7 @@
 // Scene components that put things on screen. They register with the runtime's SceneRenderer
 // while enabled (headless runs have none, so they cost nothing there) and carry plain described
 // fields, so documents fill them:
-//   {"type": "MeshRenderer", "fields": {"Mesh": "Box", "Tint": {"R": 0.9, "G": 0.8, "B": 0.5, "A": 1}}}
+//   {"type": "MeshRenderer", "fields": {"Mesh": "Box", "Tint": {"r": 0.9, "g": 0.8, "b": 0.5, "a": 1}}}
 // Register the names with RegisterRenderTypes.
 
 #include <cstddef>

@@ -35,8 +35,8 @@ constexpr int MaximumWaterCells = 512;
 constexpr float LabelPixelSize = 64.0f;
 
 Vector3 Linear(Color c, float intensity = 1.0f) {
-    return {std::pow(c.R, 2.2f) * intensity, std::pow(c.G, 2.2f) * intensity,
-            std::pow(c.B, 2.2f) * intensity};
+    return {std::pow(c.r, 2.2f) * intensity, std::pow(c.g, 2.2f) * intensity,
+            std::pow(c.b, 2.2f) * intensity};
 }
 
 void SetVector3(GLint location, Vector3 v) {
@@ -502,7 +502,7 @@ void Renderer::DrawWater(const WaterDesc& water, float time) {
 void Renderer::DrawParticles(std::span<const ParticleInstance> particles) {
     auto& out = _impl->Particles;
     for (const ParticleInstance& p : particles) {
-        const std::uint32_t rgba = p.Tint.PackRgba8();
+        const std::uint32_t rgba = PackRgba8(p.Tint);
         float bits = 0.0f;
         std::memcpy(&bits, &rgba, sizeof(bits));
         out.insert(out.end(), {p.Position.x, p.Position.y, p.Position.z, p.Size, bits});
@@ -774,7 +774,7 @@ void Renderer::EndFrame(bool presentToWindow) {
     // 2. Main pass: sky first, over everything the depth buffer has not claimed.
     glBindFramebuffer(GL_FRAMEBUFFER, r.MsaaTarget.Get());
     glViewport(0, 0, _target.Width, _target.Height);
-    glClearColor(light.SkyHorizon.R, light.SkyHorizon.G, light.SkyHorizon.B, 1.0f);
+    glClearColor(light.SkyHorizon.r, light.SkyHorizon.g, light.SkyHorizon.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -782,8 +782,8 @@ void Renderer::EndFrame(bool presentToWindow) {
     const Matrix4 inverseViewProjection = viewProjection.Inverse();
     glUniformMatrix4fv(r.SkyInverse, 1, GL_FALSE, inverseViewProjection.m);
     SetVector3(r.SkyCamera, camera.Position);
-    glUniform3f(r.SkyZenith, light.SkyZenith.R, light.SkyZenith.G, light.SkyZenith.B);
-    glUniform3f(r.SkyHorizon, light.SkyHorizon.R, light.SkyHorizon.G, light.SkyHorizon.B);
+    glUniform3f(r.SkyZenith, light.SkyZenith.r, light.SkyZenith.g, light.SkyZenith.b);
+    glUniform3f(r.SkyHorizon, light.SkyHorizon.r, light.SkyHorizon.g, light.SkyHorizon.b);
     SetVector3(r.SkySun, sun);
     glBindVertexArray(r.EmptyVao.Get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -842,8 +842,8 @@ void Renderer::EndFrame(bool presentToWindow) {
         glBindTexture(GL_TEXTURE_2D, r.Permutation.Get());
         glUniform2f(r.WaterGridOrigin, originX, originZ);
         glUniform1f(r.WaterCellSize, cell);
-        glUniform3f(r.WaterDeep, water.Deep.R, water.Deep.G, water.Deep.B);
-        glUniform3f(r.WaterCrest, water.Crest.R, water.Crest.G, water.Crest.B);
+        glUniform3f(r.WaterDeep, water.Deep.r, water.Deep.g, water.Deep.b);
+        glUniform3f(r.WaterCrest, water.Crest.r, water.Crest.g, water.Crest.b);
         glUniform1f(r.WaterCrestHeight, std::max(0.01f, water.CrestHeight));
         if (water.Shores.size() > static_cast<std::size_t>(WaterDesc::MaximumShores) &&
             !std::exchange(r.WarnedShores, true))
@@ -861,7 +861,7 @@ void Renderer::EndFrame(bool presentToWindow) {
         }
         glUniform1i(r.WaterShoreCount, shores);
         glUniform4fv(r.WaterShores, WaterDesc::MaximumShores, shoreData);
-        glUniform3f(r.WaterFoam, water.Foam.R, water.Foam.G, water.Foam.B);
+        glUniform3f(r.WaterFoam, water.Foam.r, water.Foam.g, water.Foam.b);
         glUniform1f(r.WaterFoamWidth, std::max(0.0f, water.FoamWidth));
         glBindVertexArray(r.WaterVao.Get());
         glDrawElements(GL_TRIANGLES, r.WaterIndexCount, GL_UNSIGNED_INT, nullptr);
@@ -886,7 +886,7 @@ void Renderer::EndFrame(bool presentToWindow) {
             const float ascent = font.Ascent(LabelPixelSize);
             const float descent = font.Descent(LabelPixelSize);
             const float pad = LabelPixelSize * 0.3f;
-            if (label.Background.A > 0.0f) {
+            if (label.Background.a > 0.0f) {
                 r.LabelBatch.AddRect({.Rect = {{-size.x * 0.5f - pad, -size.y * 0.5f - pad * 0.6f},
                                                {size.x * 0.5f + pad, size.y * 0.5f + pad * 0.6f}},
                                       .Fill = label.Background,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderComponents.h"
@@ -122,6 +123,23 @@ CameraView SceneRenderer::CurrentCamera(ScreenSize drawable) const {
     return CameraView::LookAt(eye, target, 30.0f, aspect);
 }
 
+void SceneRenderer::CollectParticleSystems() {
+    _systems.clear();
+    _runtime.ForEachObject([this](Scene::GameObject& object) {
+        if (!object.ActiveInHierarchy()) return;
+        for (const Scene::Component* component : object.Components())
+            if (const auto* system = dynamic_cast<const Anim::ParticleSystem*>(component))
+                if (system->ParticleCount() > 0) _systems.push_back(system);
+    });
+    for (const Anim::ParticleSystem* system : _systems) {
+        const Matrix4 toWorld = system->SimulationToWorld();
+        for (const Anim::Particle& p : system->Particles()) {
+            const Anim::Color c = p.CurrentColor;
+            _particles.push_back({toWorld.MultiplyPoint3x4(p.Position), p.Size, Color{c.r, c.g, c.b, c.a}});
+        }
+    }
+}
+
 void SceneRenderer::Render() {
     if (!_platform.HasGraphics()) return;
     const ScreenSize drawable = _platform.DrawableSize();
@@ -154,6 +172,7 @@ void SceneRenderer::Render() {
     }
     if (_water) _renderer.DrawWater(*_water, _runtime.GetClock().Time());
     _particles.clear();
+    if (_drawParticleSystems) CollectParticleSystems();
     for (IParticleSource* source : _particleSources)
         source->CollectParticles(_particles);
     if (!_particles.empty()) _renderer.DrawParticles(_particles);

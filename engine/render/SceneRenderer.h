@@ -1,6 +1,7 @@
 #pragma once
-// Draws a Runtime's scene at frame step 9: the enabled render components, the water, particles
-// from the particle sources and 2D overlays (the UI) on top. Registers itself as the runtime's
+// Draws a Runtime's scene at frame step 9: the enabled render components, the water, the live
+// particles of every active ParticleSystem (engine/anim) and of the particle sources, and 2D
+// overlays (the UI) on top. Registers itself as the runtime's
 // SceneRenderer service (components find it there) and as a frame service; neither the renderer
 // nor the platform is owned.
 //
@@ -25,6 +26,9 @@
 
 namespace Engine::Scene {
 class Runtime;
+}
+namespace Engine::Anim {
+class ParticleSystem;
 }
 
 namespace Engine::Render {
@@ -68,6 +72,8 @@ public:
     void SetCamera(const CameraView& camera) { _camera = camera; }
     void SetLighting(const LightingDesc& lighting) { _renderer.SetLighting(lighting); }
     void SetWater(std::optional<WaterDesc> water) { _water = std::move(water); }
+    // On by default: the runtime's ParticleSystems are found each frame (a walk of the objects).
+    void SetDrawParticleSystems(bool draw) { _drawParticleSystems = draw; }
 
     // Not owned; remove before destroying.
     void AddParticleSource(IParticleSource& source);
@@ -93,6 +99,7 @@ private:
     template <class T> void Add(std::vector<T*>& list, T& component);
     template <class T> void Remove(std::vector<T*>& list, T& component);
     CameraView CurrentCamera(ScreenSize drawable) const;
+    void CollectParticleSystems();
 
     Renderer& _renderer;
     Platform::IPlatform& _platform;
@@ -109,6 +116,8 @@ private:
     std::optional<WaterDesc> _water;
     std::optional<std::filesystem::path> _screenshot;
     std::string _screenshotError;
+    std::vector<const Anim::ParticleSystem*> _systems;
+    bool _drawParticleSystems = true;
 };
 
 } // namespace Engine::Render

@@ -50,17 +50,17 @@ void UiBatch::Quad(const UiTexture& texture, const UiVertex (&corners)[4]) {
 
 void UiBatch::AddRect(const RoundedRectDesc& rect) {
     if (rect.Rect.Width() <= 0.0f || rect.Rect.Height() <= 0.0f) return;
-    if (rect.Fill.A <= 0.0f && (rect.BorderWidth <= 0.0f || rect.Border.A <= 0.0f)) return;
+    if (rect.Fill.a <= 0.0f && (rect.BorderWidth <= 0.0f || rect.Border.a <= 0.0f)) return;
     UiVertex corners[4];
-    ShapeCorners(rect.Rect, {{0, 0}, {1, 1}}, 0.0f, rect.Fill.PackRgba8(), rect.CornerRadius,
-                 std::max(0.0f, rect.BorderWidth), rect.Border.PackRgba8(), corners);
+    ShapeCorners(rect.Rect, {{0, 0}, {1, 1}}, 0.0f, PackRgba8(rect.Fill), rect.CornerRadius,
+                 std::max(0.0f, rect.BorderWidth), PackRgba8(rect.Border), corners);
     Quad(UiTexture{}, corners);
 }
 
 void UiBatch::AddImage(TextureHandle texture, Rect2D rect, Color tint, Rect2D uv, float cornerRadius) {
     if (!texture.IsValid() || rect.Width() <= 0.0f || rect.Height() <= 0.0f) return;
     UiVertex corners[4];
-    ShapeCorners(rect, uv, 1.0f, tint.PackRgba8(), cornerRadius, 0.0f, 0, corners);
+    ShapeCorners(rect, uv, 1.0f, PackRgba8(tint), cornerRadius, 0.0f, 0, corners);
     UiTexture t;
     t.Type = UiTexture::Kind::Image;
     t.Image = texture;
@@ -68,13 +68,13 @@ void UiBatch::AddImage(TextureHandle texture, Rect2D rect, Color tint, Rect2D uv
 }
 
 void UiBatch::AddText(Font& font, const TextDesc& text) {
-    if (text.Text.empty() || text.Size <= 0.0f || text.Fill.A <= 0.0f) return;
+    if (text.Text.empty() || text.Size <= 0.0f || text.Fill.a <= 0.0f) return;
     const GlyphAtlas& atlas = font.Atlas(text.Size);
     UiTexture t;
     t.Type = UiTexture::Kind::Glyphs;
     t.GlyphFont = &font;
     t.GlyphSize = atlas.PixelSize;
-    const std::uint32_t fill = text.Fill.PackRgba8();
+    const std::uint32_t fill = PackRgba8(text.Fill);
     font.Layout(text.Text, text.Size, text.Position, text.Align, [&](const PlacedGlyph& g) {
         UiVertex corners[4];
         // v0 is the glyph's bottom edge in the atlas, v1 its top.

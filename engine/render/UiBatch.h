@@ -89,7 +89,8 @@ public:
     // `uv` picks the part of the image (0 ... 1, v = 0 at the image's top row); `tint` multiplies it.
     void AddImage(TextureHandle texture, Rect2D rect, Color tint = Color::White(),
                   Rect2D uv = {{0, 0}, {1, 1}}, float cornerRadius = 0.0f);
-    // Bakes the font's atlas for this size if needed.
+    // Bakes the font's atlas for this size if needed. The batch points at the font: it must live
+    // until the frame that draws the batch has ended (the renderer's own fonts always do).
     void AddText(Font& font, const TextDesc& text);
 
     bool Empty() const { return _indices.empty(); }

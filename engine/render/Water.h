@@ -14,6 +14,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/Color.h"
+#include "engine/scene/Reflection.h"
 
 namespace Engine::Render {
 

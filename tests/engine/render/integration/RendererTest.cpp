@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessPlatform.h"
@@ -95,10 +96,10 @@ TEST(RendererTest, ParticlesAndUnlitMeshesShowTheirColour) {
     const Image frame = r.ReadFrame();
     const Color left = frame.At(100 - 38, 100);
     const Color right = frame.At(100 + 38, 100);
-    EXPECT_GT(left.R, 0.9f);
-    EXPECT_LT(left.G, 0.1f);
-    EXPECT_GT(right.G, 0.9f);
-    EXPECT_LT(right.R, 0.1f);
+    EXPECT_GT(left.r, 0.9f);
+    EXPECT_LT(left.g, 0.1f);
+    EXPECT_GT(right.g, 0.9f);
+    EXPECT_LT(right.r, 0.1f);
     EXPECT_EQ(r.Stats().ShadowDrawCalls, 0); // the only mesh casts no shadow
 }
 
@@ -204,8 +205,35 @@ TEST(SceneRendererTest, TheMainCameraIsUsedWhenNothingElseIsSet) {
     mesh.Emission = 1.0f;
     runtime.Tick(0.02);
     const Image frame = gpu.Render->ReadFrame();
-    EXPECT_GT(frame.At(60 + 22, 45).G, 0.9f);
-    EXPECT_LT(frame.At(60 - 22, 45).G - frame.At(60 - 22, 45).R, 0.5f); // sky, not the box
+    EXPECT_GT(frame.At(60 + 22, 45).g, 0.9f);
+    EXPECT_LT(frame.At(60 - 22, 45).g - frame.At(60 - 22, 45).r, 0.5f); // sky, not the box
+}
+
+TEST(SceneRendererTest, ParticleSystemsOfTheSceneAreDrawn) {
+    auto gpu = MakeGpu({100, 100});
+    QUORVEL_REQUIRE_GPU(gpu);
+    Scene::Runtime runtime;
+    SceneRenderer scene(*gpu.Render, *gpu.Platform, runtime);
+    scene.SetCamera(CameraView::LookAt({0, 0, -10}, {0, 0, 0}, 40.0f, 1.0f));
+    Scene::GameObject& emitter = runtime.CreateObject("sparks");
+    emitter.GetTransform().SetPosition({0, 0, 0});
+    auto& sparks = emitter.AddComponent<Anim::ParticleSystem>();
+    sparks.Main.StartSpeed = 0.0f;
+    sparks.Main.StartSize = 3.0f;
+    sparks.Main.StartColor = {1.0f, 0.0f, 1.0f, 1.0f};
+    sparks.Shape.Kind = Anim::EmitterShape::Point;
+    sparks.Emission.Bursts = {{.Time = 0.0f, .Count = 5}};
+    sparks.Play();
+    runtime.Tick(0.02);
+    runtime.Tick(0.02);
+    ASSERT_GT(sparks.ParticleCount(), 0);
+    const Color centre = gpu.Render->ReadFrame().At(50, 50);
+    EXPECT_GT(centre.r, 0.8f);
+    EXPECT_GT(centre.b, 0.8f);
+    EXPECT_LT(centre.g, 0.3f);
+    scene.SetDrawParticleSystems(false);
+    runtime.Tick(0.02);
+    EXPECT_GT(gpu.Render->ReadFrame().At(50, 50).g, 0.5f); // the sky again
 }
 
 TEST(SceneRendererTest, HeadlessPlatformsDrawNothingAndScreenshotsGoThroughTheNextFrame) {

@@ -157,13 +157,13 @@ Vector2 Project(const CameraView& camera, Vector3 world, ScreenSize size) {
 }
 
 bool IsTurquoise(Color c) {
-    return c.G > c.R + 0.15f && c.B > c.R + 0.15f && c.G > 0.45f;
+    return c.g > c.r + 0.15f && c.b > c.r + 0.15f && c.g > 0.45f;
 }
 bool IsGrass(Color c) {
-    return c.G > c.R + 0.08f && c.G > c.B + 0.12f;
+    return c.g > c.r + 0.08f && c.g > c.b + 0.12f;
 }
 float Distance(Color a, Color b) {
-    return std::max({std::fabs(a.R - b.R), std::fabs(a.G - b.G), std::fabs(a.B - b.B)});
+    return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
 }
 
 // Mean colour of a square of pixels around (column, row).
@@ -173,11 +173,11 @@ Color Average(const Image& image, Vector2 at, int radius) {
     for (int dy = -radius; dy <= radius; ++dy) {
         for (int dx = -radius; dx <= radius; ++dx) {
             const Color c = image.At(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy);
-            sum.R += c.R, sum.G += c.G, sum.B += c.B, sum.A += c.A;
+            sum.r += c.r, sum.g += c.g, sum.b += c.b, sum.a += c.a;
             ++n;
         }
     }
-    return {sum.R / n, sum.G / n, sum.B / n, sum.A / n};
+    return {sum.r / n, sum.g / n, sum.b / n, sum.a / n};
 }
 
 class SceneRenderTest : public ::testing::TestWithParam<ScreenSize> {};
@@ -255,8 +255,8 @@ TEST_P(SceneRenderTest, WaterTilesCharacterAndPanelLandWhereTheyProject) {
          {Vector2{static_cast<float>(margin), static_cast<float>(size.Height - margin)},
           Vector2{static_cast<float>(size.Width - margin), static_cast<float>(size.Height - margin)}}) {
         const Color c = Average(frame, at, 3);
-        EXPECT_TRUE(IsTurquoise(c)) << "water expected at " << at.x << "," << at.y << ": " << c.R << " "
-                                    << c.G << " " << c.B;
+        EXPECT_TRUE(IsTurquoise(c)) << "water expected at " << at.x << "," << at.y << ": " << c.r << " "
+                                    << c.g << " " << c.b;
     }
 
     // The left tile's grass top where its centre projects.
@@ -264,8 +264,8 @@ TEST_P(SceneRenderTest, WaterTilesCharacterAndPanelLandWhereTheyProject) {
     ASSERT_GT(tileTop.x, 0.0f);
     ASSERT_LT(tileTop.x, static_cast<float>(size.Width));
     const Color top = Average(frame, tileTop, 2);
-    EXPECT_TRUE(IsGrass(top)) << "grass expected at " << tileTop.x << "," << tileTop.y << ": " << top.R << " "
-                              << top.G << " " << top.B;
+    EXPECT_TRUE(IsGrass(top)) << "grass expected at " << tileTop.x << "," << tileTop.y << ": " << top.r << " "
+                              << top.g << " " << top.b;
 
     // The panel: its fill right of the text, and dark text pixels inside it.
     const Rect2D rect = panel.Panel(size);

@@ -28,7 +28,7 @@ TEST(InstanceBatcherTest, InstancesGroupByMeshPassAndShadowsNotByColour) {
     ASSERT_EQ(boxes->Instances.size(), 3u);
     // Each instance keeps its own matrix, colour and emission, in submission order.
     EXPECT_EQ(boxes->Instances[1].Model[12], 2.0f);
-    EXPECT_EQ(boxes->Instances[1].Color, Color::Hex(0x00FF00).PackRgba8());
+    EXPECT_EQ(boxes->Instances[1].Color, PackRgba8(Color::Hex(0x00FF00)));
     EXPECT_EQ(boxes->Instances[1].Emission, 0.5f);
     EXPECT_EQ(boxes->Instances[2].Model[12], 3.0f);
     // Drawing order: lit before unlit, then by mesh.
@@ -70,7 +70,7 @@ TEST(InstanceBatcherTest, ClearKeepsStorageSoSteadyFramesDoNotAllocate) {
 
 TEST(InstanceBatcherTest, ColoursPackAsRgbaBytesClamped) {
     // The vertex shader reads the colour as four normalised bytes, R first in memory.
-    const std::uint32_t packed = Color{1.0f, 0.5f, -2.0f, 3.0f}.PackRgba8();
+    const std::uint32_t packed = PackRgba8(Color{1.0f, 0.5f, -2.0f, 3.0f});
     std::uint8_t bytes[4];
     std::memcpy(bytes, &packed, 4);
     EXPECT_EQ(bytes[0], 255);
