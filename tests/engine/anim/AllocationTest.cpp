@@ -3,7 +3,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
-#include "tests/engine/anim/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/engine/anim/AnimTestSupport.h"
 
 using namespace Engine::Anim;
@@ -55,12 +55,10 @@ TEST(AnimAllocationTest, SteadyFramesAllocateNothing) {
     for (int i = 0; i < 120; ++i)
         frame(i);
 
-    AnimAllocationTest::Allocations = 0;
-    AnimAllocationTest::Counting = true;
+    const long before = Quorvel::Testing::AllocationCount();
     for (int i = 120; i < 480; ++i)
         frame(i);
-    AnimAllocationTest::Counting = false;
-    EXPECT_EQ(AnimAllocationTest::Allocations, 0);
+    EXPECT_EQ(Quorvel::Testing::AllocationCount() - before, 0);
     EXPECT_GT(dust.ParticleCount(), 0);
 }
 

@@ -1,69 +1,13 @@
-// Steady-state frames must not allocate. This binary replaces the global allocation functions with
-// counting ones; the count is read around the measured frames only.
+// Steady-state frames must not allocate. The binary links the counting allocation functions; the
+// count is read around the measured frames only.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/ecs/EcsSystems.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-
-void* CountedAlloc(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto alignment = static_cast<std::size_t>(align);
-    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-    if (void* p = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded)) return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return CountedAlignedAlloc(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return CountedAlignedAlloc(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCounter.h"
 
 using namespace Engine::Ecs;
 
@@ -153,10 +97,10 @@ TEST(Allocation, SteadyStateFramesAllocateNothing) {
     for (int frame = 0; frame < 200; ++frame)
         systems.Run(); // pools and filters reach their peak
     const int alive = world.AliveCount();
-    const long before = g_allocations.load();
+    const long before = Quorvel::Testing::AllocationCount();
     for (int frame = 0; frame < 1000; ++frame)
         systems.Run();
-    const long allocations = g_allocations.load() - before;
+    const long allocations = Quorvel::Testing::AllocationCount() - before;
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(alive, 0);
     EXPECT_EQ(world.AliveCount(), alive) << "the scenario is steady: as many entities die as are born";
@@ -164,10 +108,11 @@ TEST(Allocation, SteadyStateFramesAllocateNothing) {
 }
 
 TEST(Allocation, CountingWorks) {
-    const long before = g_allocations.load();
-    auto* p = new int(3);
-    delete p;
-    EXPECT_EQ(g_allocations.load() - before, 1);
+    const long before = Quorvel::Testing::AllocationCount();
+    // A direct call: the optimiser may drop a new-expression whose result goes unused.
+    void* p = ::operator new(sizeof(int));
+    ::operator delete(p);
+    EXPECT_EQ(Quorvel::Testing::AllocationCount() - before, 1);
 }
 
 } // namespace

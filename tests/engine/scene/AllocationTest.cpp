@@ -5,29 +5,7 @@
 #include <new>
 
 #include "tests/engine/scene/SceneTestSupport.h"
-
-// External linkage on purpose: the optimiser must assume the code under test reads them through
-// operator new, so the stores around the measured frames are kept.
-namespace SceneAllocationTest {
-volatile bool Counting = false;
-volatile long Allocations = 0;
-} // namespace SceneAllocationTest
-
-void* operator new(std::size_t size) {
-    if (SceneAllocationTest::Counting) {
-        SceneAllocationTest::Allocations = SceneAllocationTest::Allocations + 1;
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
+#include "tests/support/AllocationCounter.h"
 
 using namespace Engine::Scene;
 
@@ -80,13 +58,11 @@ TEST(SceneAllocation, SteadyFramesDoNotAllocate) {
     for (int frame = 0; frame < 5; ++frame) {
         rt.Tick(1.0 / 60.0); // starts, first routine suspensions, list compaction
     }
-    SceneAllocationTest::Allocations = 0;
-    SceneAllocationTest::Counting = true;
+    const long before = Quorvel::Testing::AllocationCount();
     for (int frame = 0; frame < 120; ++frame) {
         rt.Tick(1.0 / 60.0);
     }
-    SceneAllocationTest::Counting = false;
-    EXPECT_EQ(SceneAllocationTest::Allocations, 0);
+    EXPECT_EQ(Quorvel::Testing::AllocationCount() - before, 0);
     EXPECT_EQ(rt.RoutineCount(), 500u);
     EXPECT_GT(service.Steps, 90);
 }

@@ -1,72 +1,16 @@
 // Capacities, growth when they run out, callback storage, and no heap allocation in steady frames.
-// This binary replaces the global allocation functions with counting ones; the count is read
-// around the measured frames only.
+// The binary links the counting allocation functions; the count is read around the measured
+// frames only.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "tests/engine/tween/TweenTestSupport.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-
-void* CountedAlloc(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto alignment = static_cast<std::size_t>(align);
-    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-    if (void* p = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded)) return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return CountedAlignedAlloc(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return CountedAlignedAlloc(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace TweenTest {
 namespace {
@@ -215,10 +159,10 @@ TEST(CapacityTest, SteadyFramesAllocateNothing) {
     for (int i = 0; i < 120; ++i)
         load.Step(dt); // every target has been tweened once
     ScopedLogCapture log;
-    const long before = g_allocations.load();
+    const long before = Quorvel::Testing::AllocationCount();
     for (int i = 0; i < 600; ++i)
         load.Step(dt);
-    const long allocations = g_allocations.load() - before;
+    const long allocations = Quorvel::Testing::AllocationCount() - before;
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(log.Lines().size(), 0u);
     EXPECT_GT(load.Landed, 1700); // three a frame once the first flights are over
