@@ -9,6 +9,7 @@
 #include "src/ui_core/ECSUIScreen.h"
 #include "src/ui_core/MoveScreenSwitch.h"
 #include "src/ui_core/RaycasterSwitcher.h"
+#include "src/ui_core/ScreenSafeArea.h"
 #include "src/ui_core/ScreensCollection.h"
 #include "src/ui_core/ShowScreenButton.h"
 #include "src/ui_core/SleepSwithcer.h"
@@ -26,6 +27,7 @@ void RegisterUICoreTypes(Engine::Scene::TypeRegistry& types, Engine::Scene::Conf
     types.Register<SleepSwithcer>("SleepSwithcer");
     types.Register<AnimatorScreenSwitch>("AnimatorScreenSwitch");
     types.Register<ShowScreenButton>("ShowScreenButton");
+    types.Register<ScreenSafeArea>("ScreenSafeArea");
     types.Register<UICoreSystemsProvider>("UICoreSystemsProvider");
     types.Register<ScreenIDEntry>("ScreenIDEntry");
     configs.Register<ScreensCollection>("ScreensCollection");

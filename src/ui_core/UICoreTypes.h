@@ -13,7 +13,7 @@ class ActionRegistry;
 namespace Modules::UICore {
 
 // Components ECSUIScreen, ActiveSwitcher, CanvasSwitcher, RaycasterSwitcher, MoveScreenSwitch,
-// SleepSwithcer, AnimatorScreenSwitch, ShowScreenButton, UICoreSystemsProvider; the struct
+// SleepSwithcer, AnimatorScreenSwitch, ShowScreenButton, ScreenSafeArea, UICoreSystemsProvider; the struct
 // ScreenIDEntry; the config assets ScreensCollection and ScreenCollectionLayer.
 void RegisterUICoreTypes(Engine::Scene::TypeRegistry& types, Engine::Scene::ConfigAssetTypes& configs);
 

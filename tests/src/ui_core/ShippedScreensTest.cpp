@@ -33,8 +33,9 @@ TEST(ShippedScreens, EveryScreenDocumentLoadsClean) {
 // The shipped screens root (screens/ui_root.json) in a runtime with the ECS root listing its provider.
 class ShippedUi {
 public:
-    ShippedUi() : Store(Runtime, ShippedAssets()) {
+    explicit ShippedUi(Engine::Ui::SafeAreaInset inset = {}) : Store(Runtime, ShippedAssets()) {
         Ui.SetScreenSize({1080.0f, 1920.0f});
+        Ui.SetSafeAreaInset(inset);
         RegisterTestTypes(Runtime.Types(), Store.ConfigTypes());
         Modules::UICore::RegisterUICoreActions(Ui.Actions());
         auto prefab = Store.Load<Engine::Scene::GameObject>("screens/ui_root.json");
@@ -88,7 +89,7 @@ TEST(ShippedScreens, TheGameplayScreenSlidesInAndTheMenuOpensAndClosesOnTaps) {
     ui.TheWorld->NewEntity().Get<Modules::UICore::ShowScreenTag>() = {0, 0};
     ui.Ticks(1);
     ASSERT_EQ(ui.Screens(), "0:0+");
-    Engine::Scene::Transform& content = ui.Find("GameplayScreen/Content");
+    Engine::Scene::Transform& content = ui.Find("GameplayScreen/SafeArea/Content");
     EXPECT_LT(content.Position().y, 960.0f) << "still on its way up from below the screen";
     ui.Ticks(30); // 0.5 s > 0.35 s
     EXPECT_NEAR(content.Position().x, 540.0f, 0.01f);
@@ -100,7 +101,7 @@ TEST(ShippedScreens, TheGameplayScreenSlidesInAndTheMenuOpensAndClosesOnTaps) {
     ASSERT_NE(animator, nullptr);
     EXPECT_TRUE(animator->Enabled());
     ui.Ticks(30);
-    EXPECT_NEAR(content.Position().y, -960.0f, 0.01f) << "the gameplay content went down and out";
+    EXPECT_NEAR(content.Position().y, -1360.0f, 0.01f) << "the gameplay content went down and out";
     EXPECT_FALSE(animator->Enabled());
     EXPECT_FLOAT_EQ(ui.Find("MenuScreen/Panel").LocalScale().x, 1.0f);
     const auto menuButton = ui.Driver.ScreenPoint("MenuButton");
@@ -124,11 +125,24 @@ TEST(ShippedScreens, TheMenuOpensWhileGameTimeIsPaused) {
     ui.Tap("MenuButton");
     ui.Ticks(30);
     EXPECT_FLOAT_EQ(ui.Find("MenuScreen/Panel").LocalScale().x, 1.0f) << "the menu animates in real time";
-    EXPECT_NEAR(ui.Find("GameplayScreen/Content").Position().y, 960.0f, 0.01f)
+    EXPECT_NEAR(ui.Find("GameplayScreen/SafeArea/Content").Position().y, 960.0f, 0.01f)
         << "the gameplay move follows game time and waits";
     ui.Runtime.GetClock().SetTimeScale(1.0f);
     ui.Ticks(30);
-    EXPECT_NEAR(ui.Find("GameplayScreen/Content").Position().y, -960.0f, 0.01f);
+    EXPECT_NEAR(ui.Find("GameplayScreen/SafeArea/Content").Position().y, -1360.0f, 0.01f);
+}
+
+TEST(ShippedScreens, TheGameplayContentStaysInsideTheSafeArea) {
+    ShippedUi ui({.Left = 30.0f, .Bottom = 60.0f, .Right = 30.0f, .Top = 120.0f});
+    ui.TheWorld->NewEntity().Get<Modules::UICore::ShowScreenTag>() = {0, 0};
+    ui.Ticks(30);
+    const auto topBar = ui.Find("GameplayScreen/SafeArea/Content/TopBar")
+                            .GetComponent<Engine::Ui::RectTransform>()
+                            ->ScreenRect();
+    ASSERT_TRUE(topBar.has_value());
+    EXPECT_NEAR(topBar->Max().y, 1920.0f - 120.0f - 24.0f, 0.5f) << "24 units below the top of the safe area";
+    EXPECT_NEAR(topBar->Min().x, 30.0f + 24.0f, 0.5f);
+    EXPECT_NEAR(topBar->Max().x, 1080.0f - 30.0f - 24.0f, 0.5f);
 }
 
 } // namespace
