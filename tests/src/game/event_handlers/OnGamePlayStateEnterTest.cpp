@@ -10,7 +10,7 @@
 #include "src/event_group/StateFactory.h"
 #include "src/game/event_handlers/OnGamePlayStateEnter.h"
 #include "src/ui_core/ShowScreenTag.h"
-#include "tests/src/ui_core/ScreensTestSupport.h"
+#include "tests/src/ui_core/unit/ScreensTestSupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "src/ui_core/ScreensCollection.h"
-#include "tests/src/ui_core/ScreensTestSupport.h"
+#include "tests/src/ui_core/unit/ScreensTestSupport.h"
 
 namespace {
 

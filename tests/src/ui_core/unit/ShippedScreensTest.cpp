@@ -9,7 +9,7 @@
 #include "engine/scene/DocumentStore.h"
 #include "engine/ui/UiTestDriver.h"
 #include "src/ui_core/ScreensReport.h"
-#include "tests/src/ui_core/ScreensTestSupport.h"
+#include "tests/src/ui_core/unit/ScreensTestSupport.h"
 
 namespace {
 
