@@ -69,6 +69,15 @@ const std::map<std::string, Flag>& Flags() {
              o.Report = v;
              return Expect(!v.empty(), "--report", v, "a file name");
          }}},
+        {"--input", {"FILE", [](Options& o, const std::string& v) {
+             o.Input = v;
+             return Expect(!v.empty(), "--input", v, "a file name");
+         }}},
+        {"--screen", {"WxH", [](Options& o, const std::string& v) {
+             const auto size = Engine::Platform::ParseScreenSize(v);
+             if (size) o.Screen = *size;
+             return Expect(size.has_value(), "--screen", v, "a size in pixels such as 1280x720");
+         }}},
         {"--help", {nullptr, [](Options& o, const std::string&) {
              o.Help = true;
              return std::optional<std::string>{};
@@ -127,6 +136,10 @@ std::string UsageText() {
            "  --seed N            fix every random draw\n"
            "  --data DIR          keep saved settings in DIR\n"
            "  --report FILE       write a JSON summary of the run at exit\n"
+           "  --input FILE        play scripted pointer and key events: a JSON list of\n"
+           "                      {\"frame\": N, \"pointer\": \"down\"|\"move\"|\"up\", \"x\": X, \"y\": Y}\n"
+           "                      and {\"frame\": N, \"key\": \"S\"} (pixels from the bottom-left corner)\n"
+           "  --screen WxH        headless screen size in pixels (default 1280x720)\n"
            "  --check-assets [DIR] check every document under DIR (default: the game's assets)\n"
            "                      and print each problem as file: /json/pointer: message\n";
 }

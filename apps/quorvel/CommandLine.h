@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/platform/ScreenSize.h"
+
 namespace Quorvel::App {
 
 struct Options {
@@ -19,6 +21,8 @@ struct Options {
     std::optional<std::string> DataDir;  // where the game keeps its files
     std::optional<std::string> Report;   // JSON summary written at exit
     std::optional<std::string> CheckAssets; // validate documents under this folder and exit
+    std::optional<std::string> Input;    // scripted pointer and key events (GameInput.h)
+    Engine::Platform::ScreenSize Screen; // headless screen size, pixels
     bool Help = false;
 };
 

@@ -6,6 +6,28 @@
 
 namespace Quorvel::App {
 
+namespace {
+
+// Keeps the UI's screen size at the platform's drawable size; polled after the platform itself.
+class UiScreenLink final : public Engine::Scene::IFrameService {
+public:
+    UiScreenLink(Engine::Platform::IPlatform& platform, Engine::Ui::EventSystem& events)
+        : _platform(platform), _events(events) {
+        Update();
+    }
+    void PollInput() override { Update(); }
+
+private:
+    void Update() {
+        const auto size = _platform.DrawableSize();
+        _events.SetScreenSize({static_cast<float>(size.Width), static_cast<float>(size.Height)});
+    }
+    Engine::Platform::IPlatform& _platform;
+    Engine::Ui::EventSystem& _events;
+};
+
+} // namespace
+
 Game::Game(std::filesystem::path assets, const std::filesystem::path& dataFolder,
            std::unique_ptr<Engine::Haptics::IHaptics> haptics)
     : _prefs(dataFolder), _haptics(std::move(haptics)), _store(_runtime, std::move(assets)) {
@@ -18,6 +40,8 @@ Game::Game(std::filesystem::path assets, const std::filesystem::path& dataFolder
 }
 
 Game::~Game() {
+    if (_uiScreen) _runtime.RemoveFrameService(*_uiScreen);
+    _events.SetPointerSource({});
     // Objects go while the services their OnDisable/OnDestroy may use are still here.
     for (auto scene : _runtime.LoadedScenes()) {
         const auto roots = scene.RootGameObjects();
@@ -48,6 +72,16 @@ bool Game::Start(std::string& error) {
         return false;
     }
     return true;
+}
+
+void Game::AttachPlatform(Engine::Platform::IPlatform& platform) {
+    _platform = std::make_unique<Engine::Platform::PlatformService>(platform, _runtime);
+    _uiScreen = std::make_unique<UiScreenLink>(platform, _events);
+    _runtime.AddFrameService(*_uiScreen);
+    _events.SetPointerSource([&platform] {
+        const Engine::Platform::PointerState& pointer = platform.Input().Pointer;
+        return Engine::Ui::PointerState{pointer.Pressed, pointer.Held, pointer.Released, pointer.Position};
+    });
 }
 
 std::string Game::ActiveSceneName() const {

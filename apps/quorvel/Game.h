@@ -11,6 +11,8 @@
 #include "apps/quorvel/CommandLine.h"
 #include "engine/haptics/IHaptics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/IPlatform.h"
+#include "engine/platform/PlatformService.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/scene/ApplicationSettings.h"
 #include "engine/scene/Assets.h"
@@ -47,6 +49,11 @@ public:
     // The active scene's name, or empty before the first scene has loaded.
     std::string ActiveSceneName() const;
 
+    // Takes input, pointer and screen size from `platform` from the next frame on: its input is
+    // polled in frame step 2, the UI reads its primary pointer and drawable size, cameras its size.
+    // The platform must outlive the game (or a later AttachPlatform). Call at most once.
+    void AttachPlatform(Engine::Platform::IPlatform& platform);
+
 private:
     // Order matters: the runtime goes last, after its services (see ~Game).
     Engine::Scene::Runtime _runtime;
@@ -60,6 +67,8 @@ private:
     std::optional<Engine::Scene::BuildList> _buildList;
     std::unique_ptr<Engine::Scene::SceneManager> _scenes;
     std::unique_ptr<Engine::Scene::Assets> _assets;
+    std::unique_ptr<Engine::Platform::PlatformService> _platform;
+    std::unique_ptr<Engine::Scene::IFrameService> _uiScreen;
 };
 
 // The game's own content folder: $QUORVEL_ASSETS when set, else the one this build was made from.

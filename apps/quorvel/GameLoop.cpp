@@ -11,6 +11,7 @@
 #include "engine/scene/Runtime.h"
 #include "src/container/MonoContainer.h"
 #include "src/currency/WalletsFacade.h"
+#include "src/game/joystick/JoystickData.h"
 #include "src/root_ecs/EcsStartup.h"
 
 namespace Quorvel::App {
@@ -37,6 +38,16 @@ bool LimitReached(const Engine::Scene::Runtime& runtime, const Options& options,
     if (options.Frames && frames >= *options.Frames) return true;
     if (options.Seconds && runtime.GetClock().TimeAsDouble() >= *options.Seconds - 1e-9) return true;
     return false;
+}
+
+// The player and the joystick as the game's world holds them.
+void ReadGameState(Engine::Ecs::World& world, RunSummary& summary) {
+    using Engine::Ecs::Inc;
+    auto& joysticks = world.GetFilter<Inc<Modules::Quorvel::Joystick::JoystickData>>();
+    if (!joysticks.IsEmpty()) {
+        const auto input = joysticks.Get<Modules::Quorvel::Joystick::JoystickData>(0).Input;
+        summary.JoystickInput = std::array<float, 2>{input.x, input.y};
+    }
 }
 
 } // namespace
@@ -71,7 +82,10 @@ RunSummary RunFrames(Engine::Scene::Runtime& runtime, const Options& options, in
     }
     summary.GameSeconds = runtime.GetClock().TimeAsDouble();
     if (auto* root = runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>())
-        if (auto* world = root->GetWorld()) summary.Entities = world->AliveCount();
+        if (auto* world = root->GetWorld()) {
+            summary.Entities = world->AliveCount();
+            ReadGameState(*world, summary);
+        }
     Modules::Currency::WalletsFacade* wallets = nullptr;
     if (auto* app = Modules::Container::AppContainer::Instance(); app && app->SafeGetComponent(wallets))
         for (const auto& wallet : wallets->Wallets()) summary.Wallets.push_back(wallet.Amount());
@@ -90,6 +104,17 @@ std::string ReportJson(const RunSummary& summary) {
                                                          : *std::max_element(summary.FrameMs.begin(),
                                                                              summary.FrameMs.end())}};
     report["wallets"] = summary.Wallets;
+    if (summary.PlayerState) {
+        const auto& player = *summary.PlayerState;
+        report["player"] = {{"position", player.Position}, {"grounded", player.Grounded}};
+    } else {
+        report["player"] = nullptr;
+    }
+    if (summary.JoystickInput) {
+        report["joystick"] = {{"input", *summary.JoystickInput}};
+    } else {
+        report["joystick"] = nullptr;
+    }
     return report.dump(2) + "\n";
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Runs the engine's frame loop for the game binary and gathers what the run report shows.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,14 @@ struct RunSummary {
     // Balances as the application's wallets facade holds them (player, round reward, offline
     // earnings); empty without one.
     std::vector<std::int64_t> Wallets;
+    // The player character at the end of the run (world position of its root), when there is one.
+    struct Player {
+        std::array<float, 3> Position{};
+        bool Grounded = false;
+    };
+    std::optional<Player> PlayerState;
+    // The joystick's last output, when the game's systems run.
+    std::optional<std::array<float, 2>> JoystickInput;
 };
 
 // Ticks `runtime` until the options' frame or game-time limit (or a stop request); with FixedDt every
@@ -30,7 +40,8 @@ struct RunSummary {
 RunSummary RunFrames(Engine::Scene::Runtime& runtime, const Options& options, int targetFps,
                      const volatile bool& stopRequested);
 
-// {"frames", "gameSeconds", "activeScene", "entities", "frameMs": {"median", "p99", "max"}, "wallets"}
+// {"frames", "gameSeconds", "activeScene", "entities", "frameMs": {"median", "p99", "max"}, "wallets",
+//  "player": {"position": [x, y, z], "grounded"} or null, "joystick": {"input": [x, y]} or null}
 std::string ReportJson(const RunSummary& summary);
 
 } // namespace Quorvel::App

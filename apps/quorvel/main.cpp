@@ -9,10 +9,12 @@
 
 #include "apps/quorvel/CommandLine.h"
 #include "apps/quorvel/Game.h"
+#include "apps/quorvel/GameInput.h"
 #include "apps/quorvel/GameLoop.h"
 #include "apps/quorvel/GameTypes.h"
 #include "engine/core/Random.h"
 #include "engine/haptics/RecordingHaptics.h"
+#include "engine/platform/IPlatform.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/scene/AssetCheck.h"
 
@@ -51,6 +53,24 @@ int main(int argc, char** argv) {
         options.Headless = true;
     }
 
+    Engine::Platform::PlatformDesc platformDesc;
+    platformDesc.Backend = Engine::Platform::PlatformBackend::Headless;
+    platformDesc.Size = options.Screen;
+    platformDesc.TargetFrameRate = 0; // the run loop paces itself
+    if (options.Input) {
+        auto script = LoadGameInput(*options.Input);
+        if (!script.Script) {
+            std::cerr << "quorvel: --input: " << script.Error << "\n";
+            return 2;
+        }
+        platformDesc.Script = std::move(*script.Script);
+    }
+    auto platform = Engine::Platform::CreatePlatform(std::move(platformDesc));
+    if (!platform.Platform) {
+        std::cerr << "quorvel: cannot start the platform: " << platform.Error << "\n";
+        return 1;
+    }
+
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     if (options.Seed) Engine::Core::Random::InitState(*options.Seed);
@@ -58,6 +78,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path dataFolder =
         options.DataDir ? std::filesystem::path(*options.DataDir) : Engine::Prefs::DefaultDataFolder();
     Game game(DefaultAssetsFolder(), dataFolder, std::make_unique<Engine::Haptics::RecordingHaptics>());
+    game.AttachPlatform(*platform.Platform);
     std::string error;
     if (!game.Start(error)) {
         std::cerr << "quorvel: cannot start: " << error << "\n";
