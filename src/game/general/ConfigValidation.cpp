@@ -1,0 +1,103 @@
+#include "src/game/general/ConfigValidation.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+
+#include "engine/scene/AssetRef.h"
+#include "engine/scene/DocumentStore.h"
+#include "engine/scene/Runtime.h"
+#include "src/game/general/UpgradeConfig.h"
+#include "src/game/general/WavesConfig.h"
+
+namespace Modules::Quorvel::General {
+
+using Engine::Scene::DocumentProblems;
+
+namespace {
+
+std::string Count(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+void CheckListEntries(const std::vector<Engine::Scene::AssetRef<PileConfig>>& list, const std::string& pointer,
+                      std::vector<ConfigProblem>& out) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].Get() == nullptr) out.push_back({pointer + "/" + std::to_string(i), "expected a PileConfig, found null"});
+}
+
+} // namespace
+
+void UpgradeConfig::Validate(std::vector<ConfigProblem>& out) const {
+    if (StorageLevels.empty())
+        out.push_back({"/StorageLevels", "is empty; expected at least one storage level"});
+    CheckListEntries(StorageLevels, "/StorageLevels", out);
+    if (StorageUpgradePrices.size() < StorageLevels.size())
+        out.push_back({"/StorageUpgradePrices", "has " + Count(StorageUpgradePrices.size(), "entry", "entries") +
+                                                    "; expected at least one per storage level (" +
+                                                    std::to_string(StorageLevels.size()) + ")"});
+    if (BotsPrices.empty()) out.push_back({"/BotsPrices", "is empty; expected at least one bot price"});
+}
+
+void ValidateBotConfigs(const std::vector<Engine::Scene::AssetRef<PileConfig>>& botConfigs, const std::string& pointer,
+                        std::vector<ConfigProblem>& out) {
+    if (botConfigs.empty()) out.push_back({pointer, "is empty; expected at least one bot configuration"});
+    CheckListEntries(botConfigs, pointer, out);
+}
+
+void WavesConfig::Validate(std::vector<ConfigProblem>& out) const {
+    if (Dimension == 0) out.push_back({"/Dimension", "is 0; expected a non-zero divisor of world coordinates"});
+}
+
+DocumentProblems ConfigProblems(const Engine::Scene::ConfigAsset& asset, const Engine::Scene::DocumentStore* store,
+                                const std::string& fallbackName) {
+    const auto* rules = dynamic_cast<const IValidatedConfig*>(&asset);
+    if (rules == nullptr) return {};
+    std::vector<ConfigProblem> found;
+    rules->Validate(found);
+    std::string file = fallbackName;
+    if (!asset.AssetPath().empty()) file = store != nullptr ? store->DisplayPath(asset.AssetPath()) : asset.AssetPath();
+    DocumentProblems problems;
+    for (ConfigProblem& problem : found) problems.push_back({file, std::move(problem.Pointer), std::move(problem.Message)});
+    return problems;
+}
+
+DocumentProblems CheckConfigRules(Engine::Scene::DocumentStore& store) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(store.Root(), fs::directory_options::skip_permission_denied, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        std::error_code fileError;
+        if (it->path().extension() == ".json" && it->is_regular_file(fileError))
+            files.push_back(it->path().lexically_relative(store.Root()).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+
+    DocumentProblems problems;
+    for (const std::string& file : files) {
+        auto type = store.TypeOf(file);
+        if (!type || store.ConfigTypes().Find(type.Value()) == nullptr) continue;
+        auto asset = store.Load<Engine::Scene::ConfigAsset>(file);
+        if (!asset || asset.Value().Get() == nullptr) continue;
+        DocumentProblems found = ConfigProblems(*asset.Value().Get(), &store, file);
+        problems.insert(problems.end(), found.begin(), found.end());
+    }
+    return problems;
+}
+
+int RunConfigRuleCheck(const std::string& dir, std::ostream& out, const Engine::Scene::DocumentTypeRegistrar& registerTypes) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(dir, error)) {
+        out << dir << ": /: not a folder\n";
+        return 1;
+    }
+    Engine::Scene::Runtime runtime;
+    Engine::Scene::DocumentStore store(runtime, dir);
+    if (registerTypes) registerTypes(runtime.Types(), store.ConfigTypes());
+    const DocumentProblems problems = CheckConfigRules(store);
+    for (const auto& problem : problems) out << problem.ToString() << "\n";
+    return problems.empty() ? 0 : 1;
+}
+
+} // namespace Modules::Quorvel::General

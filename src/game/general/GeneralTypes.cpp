@@ -1,0 +1,18 @@
+#include "src/game/general/GeneralTypes.h"
+
+#include "src/game/general/GameConfig.h"
+#include "src/game/general/PileConfig.h"
+#include "src/game/general/UpgradeConfig.h"
+#include "src/game/general/WavesConfig.h"
+
+namespace Modules::Quorvel::General {
+
+void RegisterGeneralTypes(Engine::Scene::TypeRegistry& types, Engine::Scene::ConfigAssetTypes& configs) {
+    configs.Register<GameConfig>("GameConfig");
+    configs.Register<PileConfig>("PileConfig");
+    configs.Register<UpgradeConfig>("UpgradeConfig");
+    configs.Register<WavesConfig>("WavesConfig");
+    types.Register<Iteration>("Iteration");
+}
+
+} // namespace Modules::Quorvel::General
