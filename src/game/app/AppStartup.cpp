@@ -4,6 +4,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
+#include "src/game/app/GIProvider.h"
 
 namespace Modules::Quorvel::App {
 
@@ -36,6 +37,7 @@ void FPSLocker::Awake() {
 void RegisterAppTypes(Engine::Scene::TypeRegistry& types) {
     types.Register<AppStartup>("AppStartup");
     types.Register<FPSLocker>("FPSLocker");
+    types.Register<GIProvider>("GIProvider");
 }
 
 } // namespace Modules::Quorvel::App

@@ -38,6 +38,7 @@ protected:
     void Awake() override;
 };
 
+// Document names: AppStartup, FPSLocker, GIProvider.
 void RegisterAppTypes(Engine::Scene::TypeRegistry& types);
 
 } // namespace Modules::Quorvel::App

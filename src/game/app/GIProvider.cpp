@@ -1,0 +1,156 @@
+#include "src/game/app/GIProvider.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/haptics/IHaptics.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/TweenEngine.h"
+#include "src/container/MonoContainer.h"
+#include "src/event_group/StateTags.h"
+#include "src/game/app/GameInit.h"
+#include "src/game/event_handlers/OnGamePlayStateEnter.h"
+#include "src/game/general/Components.h"
+#include "src/game/general/CurrentGameData.h"
+#include "src/game/general/GroundingSystem.h"
+#include "src/game/general/SceneEntitiesInitSystem.h"
+#include "src/game/general/WavesSystem.h"
+#include "src/game/joystick/JoystickPanelDrawer.h"
+#include "src/game/joystick/JoystickSystem.h"
+#include "src/physics_bridge/ContactComponents.h"
+#include "src/player_level/ProgressionInfoSaveDataLoader.h"
+#include "src/user_input/PrimaryPointer.h"
+
+namespace Modules::Quorvel::App {
+
+const std::string_view AppContainerMissingWarning =
+    "<color=darkblue>Framewell:</color> App container not initialized, resolved via init scene load\n"
+    "LOOK AT: https://kb.quorvel.dev/framewell/app-container-not-initialized";
+
+namespace {
+
+using General::CurrentGameData;
+using General::GameConfig;
+using General::PileConfig;
+
+// Owns what the group's systems share for as long as the group lives: the round's game data, the
+// configurations they point into, and the defaults standing in for unset ones. It has no hooks;
+// as the group's last member it is freed after every system.
+class GameDataHolder final : public Engine::Ecs::IEcsSystem {
+public:
+    std::unique_ptr<CurrentGameData> Data;
+    Engine::Scene::AssetRef<GameConfig> GameAsset;
+    Engine::Scene::AssetRef<PileConfig> PlayerAsset;
+    GameConfig DefaultGame;
+    PileConfig DefaultPlayer;
+
+    std::string SystemName() const override { return "GameDataHolder"; }
+};
+
+void ReportUnset(const GIProvider& provider, const char* field) {
+    Engine::Core::Log::Error(std::string("GIProvider: ") + field + " is not set; its defaults are used",
+                             provider.Name());
+}
+
+} // namespace
+
+std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::World& world,
+                                                                Engine::Ecs::EcsSystems& endFrame,
+                                                                Engine::Ecs::EcsSystems&) {
+    Engine::Scene::Runtime& runtime = GetRuntime();
+    auto group = std::make_unique<Engine::Ecs::EcsSystems>(world, std::string(GroupName));
+    auto* haptics = runtime.Services().Get<Engine::Haptics::IHaptics>();
+
+    // The coins and blocks pools (prewarmed with 20 coins and 300 blocks) are made here, before
+    // the game data, once the pools exist.
+
+    auto holder = std::make_unique<GameDataHolder>();
+    holder->GameAsset = GameConfig;
+    holder->PlayerAsset = PlayerConfig;
+    General::GameConfig* game = GameConfig.Instance();
+    if (game == nullptr) {
+        ReportUnset(*this, "GameConfig");
+        game = &holder->DefaultGame;
+    }
+    General::PileConfig* player = PlayerConfig.Instance();
+    if (player == nullptr) {
+        ReportUnset(*this, "PlayerConfig");
+        player = &holder->DefaultPlayer;
+    }
+    holder->Data = std::make_unique<CurrentGameData>(game->StartMoney, player->StartGarbage, BotsConfigs,
+                                                     UpgradeConfig, world, haptics);
+
+    if (auto* tweens = Engine::Tween::TweenEngine::Find(runtime)) {
+        tweens->SetCapacity(TweenCapacity, SequenceCapacity);
+    }
+
+    if (Modules::Container::AppContainer::Instance() == nullptr) {
+        // The play scene was opened without the start scene: go through it, so the application
+        // services exist. The data made above goes with the scene.
+        Engine::Core::Log::Warning(AppContainerMissingWarning, Name());
+        if (haptics != nullptr) haptics->Vibrate();
+        if (auto* scenes = runtime.Services().Get<Engine::Scene::SceneManager>()) {
+            scenes->LoadScene(StartSceneIndex);
+        } else {
+            Engine::Core::Log::Error("GIProvider: no scene manager, cannot load the start scene", Name());
+        }
+        return group;
+    }
+
+    Joystick::JoystickConfig joystick;
+    if (const auto* config = JoystickConfig.Get()) {
+        joystick = *config;
+    } else {
+        ReportUnset(*this, "JoystickConfig");
+    }
+    const Modules::UserInput::PrimaryPointer pointer(runtime);
+
+    // The run order of the game; the numbers are the places of the systems still to come.
+    group->Add<GameInit>(Modules::PlayerLevel::FindPrefs(runtime));   // 1
+    group->Add<General::SceneEntitiesInitSystem>();                     // 2
+    //                                                                     3 StorageUIInitSystem
+    //                                                                     4 CheatKeysSystem
+    group->Add<Joystick::JoystickSystem>(joystick, pointer);            // 5
+    group->Add<Joystick::JoystickPanelDrawer>(joystick);                // 6
+    //                                                                     7 TileInitSystem
+    //                                                                     8 PlayerMovementSystem
+    //                                                                     9 TileTriggerSystem
+    //                                                                    10 ResourcesTransferringSystem
+    //                                                                    11 TilesUnlockSystem
+    //                                                                    12 DelaySystem
+    //                                                                    13 UpgradeSystem
+    //                                                                    14 BotSpawnSystem
+    //                                                                    15 BotTargetFindingSystem
+    //                                                                    16 BotStateSystem
+    //                                                                    17 GarbageCollectionSystem
+    //                                                                    18 GarbagePileSystem
+    //                                                                    19 CoinsCollectionSystem
+    //                                                                    20 ResourcesCounterSystem
+    group->Add<General::GroundingSystem>(GroundLayerMask);              // 21
+    group->Add<General::WavesSystem>(WavesConfig);                      // 22
+    group->Add<EventHandlers::OnGamePlayStateEnter>();                  // 23
+    //                                                                    24 TimedDestructorSystem
+
+    group->Inject(player);
+    group->Inject(holder->Data.get());
+    group->Inject(game);
+    // The coins pool and the blocks pool follow the GameConfig here.
+    group->Inject(&runtime);
+
+    endFrame.OneFrame<Modules::EventGroup::StateEnter>()
+        .OneFrame<Modules::PhysicsBridge::TriggerEnterSignal>()
+        .OneFrame<Modules::PhysicsBridge::TriggerExitSignal>()
+        .OneFrame<General::TilePurchasedSignal>()
+        .OneFrame<General::InitTileSignal>()
+        .OneFrame<General::AddGarbageToPileSignal>()
+        .OneFrame<General::SpawnBotSignal>()
+        .OneFrame<General::UpgradeSignal>()
+        .OneFrame<General::InitStorageUISignal>()
+        .OneFrame<General::CoinsToCollect>();
+
+    group->Add(std::unique_ptr<Engine::Ecs::IEcsSystem>(std::move(holder)));
+    return group;
+}
+
+} // namespace Modules::Quorvel::App
