@@ -6,6 +6,7 @@
 
 #include "engine/scene/AssetRef.h"
 #include "engine/scene/DocumentStore.h"
+#include "engine/scene/Json.h"
 #include "engine/scene/Runtime.h"
 #include "src/game/general/UpgradeConfig.h"
 #include "src/game/general/WavesConfig.h"
@@ -24,6 +25,35 @@ void CheckListEntries(const std::vector<Engine::Scene::AssetRef<PileConfig>>& li
                       std::vector<ConfigProblem>& out) {
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].Get() == nullptr) out.push_back({pointer + "/" + std::to_string(i), "expected a PileConfig, found null"});
+}
+
+// The game provider is a scene component: its rules are checked on the document as written.
+void CheckProviderComponents(Engine::Scene::DocumentStore& store, const std::string& path, DocumentProblems& out) {
+    auto parsed = store.Parse(path);
+    if (!parsed) return;
+    const Engine::Scene::Json& document = *parsed.Value();
+    const auto objects = document.find("objects");
+    if (objects == document.end() || !objects->is_array()) return;
+    const std::string file = store.DisplayPath(path);
+    for (std::size_t o = 0; o < objects->size(); ++o) {
+        const auto& object = (*objects)[o];
+        const auto components = object.is_object() ? object.find("components") : object.end();
+        if (!object.is_object() || components == object.end() || !components->is_array()) continue;
+        for (std::size_t c = 0; c < components->size(); ++c) {
+            const auto& component = (*components)[c];
+            if (!component.is_object() || component.value("type", std::string()) != "GIProvider") continue;
+            const std::string pointer = "/objects/" + std::to_string(o) + "/components/" + std::to_string(c) + "/BotsConfigs";
+            const auto list = component.find("BotsConfigs");
+            if (list != component.end() && !list->is_array()) continue; // a wrong type: the loader says so
+            if (list == component.end() || list->empty()) {
+                out.push_back({file, pointer, "is empty; expected at least one bot configuration"});
+                continue;
+            }
+            for (std::size_t i = 0; i < list->size(); ++i)
+                if ((*list)[i].is_null())
+                    out.push_back({file, pointer + "/" + std::to_string(i), "expected a PileConfig, found null"});
+        }
+    }
 }
 
 } // namespace
@@ -77,7 +107,12 @@ DocumentProblems CheckConfigRules(Engine::Scene::DocumentStore& store) {
     DocumentProblems problems;
     for (const std::string& file : files) {
         auto type = store.TypeOf(file);
-        if (!type || store.ConfigTypes().Find(type.Value()) == nullptr) continue;
+        if (!type) continue;
+        if (type.Value() == "Scene" || type.Value() == "Prefab") {
+            CheckProviderComponents(store, file, problems);
+            continue;
+        }
+        if (store.ConfigTypes().Find(type.Value()) == nullptr) continue;
         auto asset = store.Load<Engine::Scene::ConfigAsset>(file);
         if (!asset || asset.Value().Get() == nullptr) continue;
         DocumentProblems found = ConfigProblems(*asset.Value().Get(), &store, file);

@@ -40,9 +40,11 @@ Engine::Scene::DocumentProblems ConfigProblems(const Engine::Scene::ConfigAsset&
                                                const Engine::Scene::DocumentStore* store,
                                                const std::string& fallbackName);
 
-// Every config document under the store's folder (recursively) whose type has rules and that
-// loads: its problems, in path order. Documents that do not load are left to the document
-// checker, which reports why.
+// Every problem under the store's folder (recursively), in path order: those of each config
+// document whose type has rules and that loads, and, in scenes and prefabs, those of each game
+// provider component ("GIProvider"), whose BotsConfigs must hold at least one configuration and no
+// null entry (ValidateBotConfigs; left out counts as empty). Documents that do not load are left to
+// the document checker, which reports why.
 Engine::Scene::DocumentProblems CheckConfigRules(Engine::Scene::DocumentStore& store);
 
 // For `--check-assets DIR`, beside Engine::Scene::RunAssetCheck: the same document types

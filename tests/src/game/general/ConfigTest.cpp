@@ -104,6 +104,23 @@ TEST(ConfigRulesTest, TheCheckerNamesEveryBrokenRuleByFileAndPlace) {
     EXPECT_NE(missing.str().find("not a folder"), std::string::npos);
 }
 
+TEST(ConfigRulesTest, TheGameProvidersBotListInAScenesIsCheckedWhereItIsWritten) {
+    GeneralTest::ConfigFolder folder("general_rules_scene");
+    folder.Write("bot.json", R"({"type": "PileConfig"})");
+    folder.Write("scenes/play.json", R"({"type": "Scene", "objects": [
+        {"name": "Camera"},
+        {"name": "Ecs", "components": [{"type": "EcsStartup"}, {"type": "GIProvider", "BotsConfigs": []}]},
+        {"name": "Other", "components": [{"type": "GIProvider"}]},
+        {"name": "Third", "components": [{"type": "GIProvider", "BotsConfigs": ["bot.json", null]}]},
+        {"name": "Good", "components": [{"type": "GIProvider", "BotsConfigs": ["bot.json"]}]}]})");
+    std::ostringstream out;
+    EXPECT_EQ(RunConfigRuleCheck(folder.Path().string(), out, RegisterGeneralTypes), 1);
+    const std::string file = folder.Path().string() + "/scenes/play.json: ";
+    EXPECT_EQ(out.str(), file + "/objects/1/components/1/BotsConfigs: is empty; expected at least one bot configuration\n" +
+                             file + "/objects/2/components/0/BotsConfigs: is empty; expected at least one bot configuration\n" +
+                             file + "/objects/3/components/0/BotsConfigs/1: expected a PileConfig, found null\n");
+}
+
 TEST(ConfigRulesTest, ACleanFolderPassesAndTheBotListHasItsOwnRules) {
     GeneralTest::ConfigFolder folder("general_rules_clean");
     folder.Write("small.json", R"({"type": "PileConfig"})");
@@ -121,6 +138,19 @@ TEST(ConfigRulesTest, ACleanFolderPassesAndTheBotListHasItsOwnRules) {
     ValidateBotConfigs({folder.Load<PileConfig>("small.json"), {}}, "/BotsConfigs", problems);
     EXPECT_EQ(problems, (std::vector<ConfigProblem>{{"/BotsConfigs", "is empty; expected at least one bot configuration"},
                                                     {"/BotsConfigs/1", "expected a PileConfig, found null"}}));
+}
+
+} // namespace
+
+namespace {
+
+// The game's own content keeps the rules (what `--check-assets assets` reports from them).
+TEST(ConfigRulesTest, TheGamesAssetsKeepTheRules) {
+    std::ostringstream out;
+    EXPECT_EQ(Modules::Quorvel::General::RunConfigRuleCheck(std::string(QUORVEL_SOURCE_DIR) + "/assets", out,
+                                                            Modules::Quorvel::General::RegisterGeneralTypes),
+              0)
+        << out.str();
 }
 
 } // namespace
