@@ -78,6 +78,10 @@ const std::map<std::string, Flag>& Flags() {
              if (size) o.Screen = *size;
              return Expect(size.has_value(), "--screen", v, "a size in pixels such as 1280x720");
          }}},
+        {"--screenshot", {"FILE", [](Options& o, const std::string& v) {
+             o.Screenshot = v;
+             return Expect(!v.empty(), "--screenshot", v, "a PNG file name");
+         }}},
         {"--help", {nullptr, [](Options& o, const std::string&) {
              o.Help = true;
              return std::optional<std::string>{};
@@ -139,7 +143,8 @@ std::string UsageText() {
            "  --input FILE        play scripted pointer and key events: a JSON list of\n"
            "                      {\"frame\": N, \"pointer\": \"down\"|\"move\"|\"up\", \"x\": X, \"y\": Y}\n"
            "                      and {\"frame\": N, \"key\": \"S\"} (pixels from the bottom-left corner)\n"
-           "  --screen WxH        headless screen size in pixels (default 1280x720)\n"
+           "  --screen WxH        headless and offscreen screen size in pixels (default 1280x720)\n"
+           "  --screenshot FILE   render offscreen and write the last frame as a PNG\n"
            "  --check-assets [DIR] check every document under DIR (default: the game's assets)\n"
            "                      and print each problem as file: /json/pointer: message\n";
 }

@@ -20,6 +20,7 @@ struct Options {
     std::optional<std::uint32_t> Seed;   // fixes every random draw
     std::optional<std::string> DataDir;  // where the game keeps its files
     std::optional<std::string> Report;   // JSON summary written at exit
+    std::optional<std::string> Screenshot;  // render offscreen, write this PNG after the last frame
     std::optional<std::string> CheckAssets; // validate documents under this folder and exit
     std::optional<std::string> Input;    // scripted pointer and key events (GameInput.h)
     Engine::Platform::ScreenSize Screen; // headless screen size, pixels

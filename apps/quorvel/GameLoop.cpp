@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/ApplicationSettings.h"
+#include "apps/quorvel/Game.h"
+#include "apps/quorvel/Presentation.h"
 #include "engine/scene/Runtime.h"
 #include "src/container/MonoContainer.h"
 #include "src/currency/WalletsFacade.h"
@@ -34,6 +34,13 @@ double Median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
+// Whether the frame about to run with `dt` is the run's last one.
+bool LastFrameComing(const Engine::Scene::Runtime& runtime, const Options& options, std::int64_t frames, double dt) {
+    if (options.Frames && frames + 1 >= *options.Frames) return true;
+    if (options.Seconds && runtime.GetClock().TimeAsDouble() + dt >= *options.Seconds - 1e-9) return true;
+    return false;
+}
+
 bool LimitReached(const Engine::Scene::Runtime& runtime, const Options& options, std::int64_t frames) {
     if (options.Frames && frames >= *options.Frames) return true;
     if (options.Seconds && runtime.GetClock().TimeAsDouble() >= *options.Seconds - 1e-9) return true;
@@ -52,35 +59,40 @@ void ReadGameState(Engine::Ecs::World& world, RunSummary& summary) {
 
 } // namespace
 
-RunSummary RunFrames(Engine::Scene::Runtime& runtime, const Options& options, int targetFps,
+RunSummary RunFrames(Game& game, Presentation& presentation, const Options& options,
                      const volatile bool& stopRequested) {
+    Engine::Scene::Runtime& runtime = game.GetRuntime();
+    Engine::Platform::IPlatform& platform = presentation.Platform();
     RunSummary summary;
-    auto previous = Clock::now();
-    auto nextFrame = previous;
-    while (!stopRequested && !LimitReached(runtime, options, summary.Frames)) {
-        double dt = 0.0;
-        if (options.FixedDt) {
-            dt = *options.FixedDt;
-        } else {
-            // Real time, paced like a device: the application's target rate when vertical sync is
-            // off, else a 60 Hz display.
-            int fps = targetFps;
-            if (const auto* settings = runtime.Services().Get<Engine::Scene::ApplicationSettings>();
-                settings != nullptr && settings->VSyncCount == 0 && settings->TargetFrameRate > 0)
-                fps = settings->TargetFrameRate;
-            nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / std::max(fps, 1)));
-            std::this_thread::sleep_until(nextFrame);
-            const auto now = Clock::now();
-            dt = std::chrono::duration<double>(now - previous).count();
-            previous = now;
-            if (now - nextFrame > std::chrono::milliseconds(250)) nextFrame = now; // no catch-up burst
+    bool screenshotRequested = false;
+    while (!stopRequested && !platform.QuitRequested() && !LimitReached(runtime, options, summary.Frames)) {
+        if (platform.Paused()) {
+            platform.WaitWhilePaused();
+            continue;
+        }
+        // A fixed frame time is a simulation: it never waits, whatever the settings ask.
+        if (!options.FixedDt) presentation.ApplySettings();
+        const double paced = platform.NextFrame();
+        const double dt = options.FixedDt ? *options.FixedDt : paced;
+        // The last frame of a limited run is the one the screenshot shows.
+        if (options.Screenshot && presentation.Scene() && !screenshotRequested &&
+            LastFrameComing(runtime, options, summary.Frames, dt)) {
+            presentation.Scene()->RequestScreenshot(*options.Screenshot);
+            screenshotRequested = true;
         }
         const auto start = Clock::now();
         runtime.Tick(dt);
         summary.FrameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        platform.Present();
         ++summary.Frames;
     }
+    if (options.Screenshot) {
+        if (!presentation.Scene()) summary.ScreenshotError = "no graphics to take a screenshot with";
+        else if (!screenshotRequested) summary.ScreenshotError = "the run ended before its last frame was drawn";
+        else summary.ScreenshotError = presentation.Scene()->LastScreenshotError();
+    }
     summary.GameSeconds = runtime.GetClock().TimeAsDouble();
+    summary.ActiveScene = game.ActiveSceneName();
     if (auto* root = runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>())
         if (auto* world = root->GetWorld()) {
             summary.Entities = world->AliveCount();

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the engine's frame loop for the game binary and gathers what the run report shows.
+// Runs the game's frames and gathers what the run report shows.
 
 #include <array>
 #include <cstdint>
@@ -9,11 +9,15 @@
 
 #include "apps/quorvel/CommandLine.h"
 
-namespace Engine::Scene {
-class Runtime;
-}
-
 namespace Quorvel::App {
+
+class Game;
+class Presentation;
+
+struct PlayerReport {
+    std::array<float, 3> Position{};
+    bool Grounded = false;
+};
 
 struct RunSummary {
     std::int64_t Frames = 0;
@@ -24,24 +28,18 @@ struct RunSummary {
     // Balances as the application's wallets facade holds them (player, round reward, offline
     // earnings); empty without one.
     std::vector<std::int64_t> Wallets;
-    // The player character at the end of the run (world position of its root), when there is one.
-    struct Player {
-        std::array<float, 3> Position{};
-        bool Grounded = false;
-    };
-    std::optional<Player> PlayerState;
-    // The joystick's last output, when the game's systems run.
-    std::optional<std::array<float, 2>> JoystickInput;
+    std::string ScreenshotError; // empty when no screenshot was asked for or it was written
+    std::optional<PlayerReport> PlayerState;           // absent without a player in the world
+    std::optional<std::array<float, 2>> JoystickInput; // absent without a joystick
 };
 
-// Ticks `runtime` until the options' frame or game-time limit (or a stop request); with FixedDt every
-// frame advances exactly that, otherwise real elapsed time paced to the application settings' target
-// frame rate (when vertical sync is off) or to `targetFps`.
-RunSummary RunFrames(Engine::Scene::Runtime& runtime, const Options& options, int targetFps,
+// Ticks the game until the options' frame or game-time limit, a quit request of the platform or a
+// stop request. With FixedDt every frame advances exactly that; otherwise real time, paced by the
+// platform to the application settings. A screenshot, when asked for, is taken of the last frame.
+RunSummary RunFrames(Game& game, Presentation& presentation, const Options& options,
                      const volatile bool& stopRequested);
 
-// {"frames", "gameSeconds", "activeScene", "entities", "frameMs": {"median", "p99", "max"}, "wallets",
-//  "player": {"position": [x, y, z], "grounded"} or null, "joystick": {"input": [x, y]} or null}
+// {"frames", "gameSeconds", "activeScene", "entities", "frameMs": {"median", "p99", "max"}, "wallets"}
 std::string ReportJson(const RunSummary& summary);
 
 } // namespace Quorvel::App

@@ -12,6 +12,7 @@
 #include "apps/quorvel/GameInput.h"
 #include "apps/quorvel/GameLoop.h"
 #include "apps/quorvel/GameTypes.h"
+#include "apps/quorvel/Presentation.h"
 #include "engine/core/Random.h"
 #include "engine/haptics/RecordingHaptics.h"
 #include "engine/platform/IPlatform.h"
@@ -48,46 +49,59 @@ int main(int argc, char** argv) {
         const std::string dir = options.CheckAssets->empty() ? DefaultAssetsFolder().string() : *options.CheckAssets;
         return Engine::Scene::RunAssetCheck(dir, std::cout, RegisterGameTypes);
     }
-    if (!options.Headless) {
-        std::cerr << "quorvel: this build has no game window yet; running headless (Ctrl+C stops)\n";
-        options.Headless = true;
-    }
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    if (options.Seed) Engine::Core::Random::InitState(*options.Seed);
 
-    Engine::Platform::PlatformDesc platformDesc;
-    platformDesc.Backend = Engine::Platform::PlatformBackend::Headless;
-    platformDesc.Size = options.Screen;
-    platformDesc.TargetFrameRate = 0; // the run loop paces itself
+    Engine::Platform::PlatformDesc desc;
+    desc.Size = options.Screen;
     if (options.Input) {
         auto script = LoadGameInput(*options.Input);
         if (!script.Script) {
             std::cerr << "quorvel: --input: " << script.Error << "\n";
             return 2;
         }
-        platformDesc.Script = std::move(*script.Script);
+        desc.Script = std::move(script.Script);
     }
-    auto platform = Engine::Platform::CreatePlatform(std::move(platformDesc));
-    if (!platform.Platform) {
-        std::cerr << "quorvel: cannot start the platform: " << platform.Error << "\n";
-        return 1;
+    // A run with a fixed frame time is a simulation: no waiting between frames.
+    if (options.FixedDt) desc.TargetFrameRate = 0;
+    if (options.Screenshot) {
+        desc.Backend = Engine::Platform::PlatformBackend::Offscreen;
+    } else if (options.Headless) {
+        desc.Backend = Engine::Platform::PlatformBackend::Headless;
     }
-
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-    if (options.Seed) Engine::Core::Random::InitState(*options.Seed);
 
     const std::filesystem::path dataFolder =
         options.DataDir ? std::filesystem::path(*options.DataDir) : Engine::Prefs::DefaultDataFolder();
     Game game(DefaultAssetsFolder(), dataFolder, std::make_unique<Engine::Haptics::RecordingHaptics>());
-    game.AttachPlatform(*platform.Platform);
     std::string error;
+    auto presentation = Presentation::Create(game, desc, error);
+    if (!presentation && desc.Backend == Engine::Platform::PlatformBackend::Windowed) {
+        // No display (a server, CI): show what the game looks like instead of failing.
+        const auto shot = (std::filesystem::path(argv[0]).parent_path() / "screenshot.png").string();
+        std::cerr << "quorvel: cannot open a window (" << error << "); writing a screenshot to " << shot << "\n";
+        desc.Backend = Engine::Platform::PlatformBackend::Offscreen;
+        options.Screenshot = shot;
+        if (!options.Frames && !options.Seconds) options.Seconds = 3.0;
+        if (!options.FixedDt) options.FixedDt = 1.0 / 60.0;
+        desc.TargetFrameRate = 0;
+        presentation = Presentation::Create(game, desc, error);
+    }
+    if (!presentation) {
+        std::cerr << "quorvel: " << error << "\n";
+        return 1;
+    }
     if (!game.Start(error)) {
         std::cerr << "quorvel: cannot start: " << error << "\n";
         return 1;
     }
-    RunSummary summary = RunFrames(game.GetRuntime(), options, 60, stopRequested);
-    summary.ActiveScene = game.ActiveSceneName();
+    const RunSummary summary = RunFrames(game, *presentation, options, stopRequested);
     if (options.Report && !WriteFile(*options.Report, ReportJson(summary))) {
         std::cerr << "quorvel: --report: cannot write \"" << *options.Report << "\"\n";
+        return 1;
+    }
+    if (!summary.ScreenshotError.empty()) {
+        std::cerr << "quorvel: --screenshot: " << summary.ScreenshotError << "\n";
         return 1;
     }
     return 0;

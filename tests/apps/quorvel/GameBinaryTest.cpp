@@ -113,3 +113,17 @@ TEST(GameBinary, ReportShowsTheSavedWalletBalances) {
     EXPECT_EQ(json["wallets"], nlohmann::json::parse("[1234567, 0, 0]"));
     std::filesystem::remove_all(dir);
 }
+
+TEST(GameBinary, ScreenshotModeWritesAPngWithNoDisplay) {
+    const auto dir = TempDir("shot");
+    const auto png = dir / "frame.png";
+    const GameRun run = RunGame("--screenshot " + png.string() + " --frames 5 --fixed-dt 0.02 --screen 320x180 --data " +
+                                dir.string());
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    std::ifstream in(png, std::ios::binary);
+    std::string signature(8, '\0');
+    in.read(signature.data(), 8);
+    EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+    std::filesystem::remove_all(dir);
+}
