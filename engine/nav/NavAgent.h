@@ -41,6 +41,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/core/Vector3.h"
@@ -50,7 +51,25 @@
 
 namespace Engine::Nav {
 
+class NavAgent;
+class NavGrid;
 class NavMesh;
+
+namespace Detail {
+// One agent's part of a NavMesh step.
+struct AgentStep {
+    NavAgent* Agent = nullptr;
+    Core::Vector3 Position;
+    Core::Vector3 Desired; // velocity it wants, avoidance pushes included
+    Core::Vector3 Heading; // unit direction along its path, when Following
+    float Speed = 0.0f;
+    float Radius = 0.0f;
+    int Priority = 0;
+    bool Driven = false;    // moved by a written velocity
+    bool Following = false; // walking its path
+    bool OnArea = false;
+};
+} // namespace Detail
 
 class NavAgent final : public Scene::Behaviour {
 public:
@@ -150,15 +169,24 @@ private:
         int Priority = 0;
     };
     Checked CheckSettings();
-    float CheckedValue(float value, const char* field, std::uint8_t bit);
-    // Plans from the current position to _target; false leaves the agent without a path.
-    bool Plan();
-    void SetPath(std::vector<Vector3>& corners, NavPathStatus status);
+    float CheckedValue(float value, const char* field, std::uint16_t bit);
+    Checked _checked;
+    // Plans from `from` to _target; false leaves the agent without a path.
+    bool Plan(NavGrid& grid, Vector3 from, std::uint64_t build);
+    void SetPath(NavPathStatus status, std::uint64_t build);
+    float RemainingFrom(Vector3 position) const;
+    // Walks `distance` along the path from `position`; `arrived` when it reached the stopping point.
+    Vector3 WalkPath(const NavGrid& grid, Vector3 position, float distance, float stoppingDistance, bool& arrived);
+    // The two halves of NavMesh::Step: before avoidance (where it is, what it wants), after it (move).
+    void BeginStep(Detail::AgentStep& step, NavGrid& grid, std::uint64_t build);
+    void FinishStep(Detail::AgentStep& step, const NavGrid& grid, float deltaTime);
+    void ReportOnce(std::uint16_t bit, const std::string& text);
 
     NavMesh* _mesh = nullptr;
     std::size_t _slot = 0; // index in the mesh's agent list
 
     std::vector<Vector3> _corners;
+    std::vector<Vector3> _scratch; // the path being found
     std::vector<float> _suffix; // path length from corner i to the end
     std::size_t _next = 0;      // corner being walked to
     Vector3 _target;            // as given to SetDestination
@@ -171,7 +199,7 @@ private:
     bool _hasWritten = false;
     bool _stepped = false;      // _lastPosition is valid
     bool _checkSight = false;   // moved by something else: make sure the next corner is in sight
-    std::uint8_t _reported = 0; // one bit per setting already reported as bad
+    std::uint16_t _reported = 0; // one bit per problem already reported
 };
 
 } // namespace Engine::Nav

@@ -102,6 +102,8 @@ private:
         float G = 0.0f;
         std::int32_t Cell = 0;
     };
+    // Largest grid accepted (cells); a bigger area is refused with an error.
+    static constexpr std::int64_t MaxCells = std::int64_t{1} << 22;
 
     bool CellOf(float x, float z, int& ix, int& iz) const;
     bool Walkable(int ix, int iz) const {
@@ -127,7 +129,8 @@ private:
     std::vector<float> _height;
 
     // Search scratch, sized to the grid; a stamp per search avoids clearing it.
-    std::vector<std::uint32_t> _stamp;
+    std::vector<std::uint32_t> _stamp;  // cost and parent valid for this search
+    std::vector<std::uint32_t> _closed; // expanded in this search
     std::vector<float> _cost;
     std::vector<std::int32_t> _parent;
     std::vector<OpenEntry> _open;

@@ -34,7 +34,9 @@
 #include <vector>
 
 #include "engine/core/Vector3.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/nav/NavGrid.h"
+#include "engine/nav/NavWalkable.h"
 #include "engine/scene/FrameService.h"
 
 namespace Engine::Scene {
@@ -43,9 +45,6 @@ class TypeRegistry;
 } // namespace Engine::Scene
 
 namespace Engine::Nav {
-
-class NavAgent;
-class NavWalkable;
 
 struct NavMeshSettings {
     // Edge of a grid cell in world units (at least NavGrid::MinCellSize).
@@ -119,17 +118,6 @@ private:
     friend class NavAgent;
     friend class NavWalkable;
 
-    struct StepState {
-        NavAgent* Agent = nullptr;
-        Vector3 Position;
-        Vector3 Desired;
-        int Priority = 0;
-        float Radius = 0.0f;
-        bool Driven = false;
-        bool Following = false; // walking its path this step
-        Vector3 Heading;        // unit direction of travel along the path, when Following
-    };
-
     void AddAgent(NavAgent& agent);
     void RemoveAgent(NavAgent& agent);
     void AddWalkable(NavWalkable& walkable);
@@ -138,14 +126,14 @@ private:
     // Rebuilds when the walkable set, a walkable's pose or size, or the cell size changed.
     void EnsureBuilt();
     void Build();
-    void Avoidance(std::vector<StepState>& states) const;
+    void Avoidance(std::vector<Detail::AgentStep>& states) const;
 
     Scene::Runtime& _runtime;
     NavMeshSettings _settings;
     NavGrid _grid;
     std::vector<NavAgent*> _agents;
     std::vector<NavWalkable*> _walkables;
-    std::vector<StepState> _states;
+    std::vector<Detail::AgentStep> _states;
     float _builtCellSize = 0.0f;
     std::uint64_t _buildCount = 0;
     bool _dirty = true;

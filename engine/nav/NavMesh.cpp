@@ -1,0 +1,331 @@
+#include "engine/nav/NavMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavWalkable.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace Engine::Nav {
+
+namespace {
+
+using Core::Vector3;
+
+bool Finite(Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
+
+bool SameMatrix(const Core::Matrix4& a, const Core::Matrix4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
+
+// World footprint of a walkable: centre, unit axes on XZ and half extents along them.
+struct Footprint {
+    Vector3 Center;
+    Vector3 AxisX{1.0f, 0.0f, 0.0f};
+    Vector3 AxisZ{0.0f, 0.0f, 1.0f};
+    float HalfX = 0.0f;
+    float HalfZ = 0.0f;
+    bool Valid = false;
+
+    Vector3 Min() const {
+        const float ex = std::abs(AxisX.x) * HalfX + std::abs(AxisZ.x) * HalfZ;
+        const float ez = std::abs(AxisX.z) * HalfX + std::abs(AxisZ.z) * HalfZ;
+        return {Center.x - ex, Center.y, Center.z - ez};
+    }
+    Vector3 Max() const {
+        const float ex = std::abs(AxisX.x) * HalfX + std::abs(AxisZ.x) * HalfZ;
+        const float ez = std::abs(AxisX.z) * HalfX + std::abs(AxisZ.z) * HalfZ;
+        return {Center.x + ex, Center.y, Center.z + ez};
+    }
+};
+
+Footprint FootprintOf(const Core::Matrix4& world, Core::Vector2 size) {
+    Footprint f;
+    f.Center = world.GetColumn3(3);
+    const Vector3 right = Flat(world.GetColumn3(0));
+    const Vector3 forward = Flat(world.GetColumn3(2));
+    const float rightLength = right.Magnitude();
+    const float forwardLength = forward.Magnitude();
+    f.HalfX = 0.5f * size.x * rightLength;
+    f.HalfZ = 0.5f * size.y * forwardLength;
+    // Axes from the flattened right axis (or forward, if the object lies on its side), made
+    // perpendicular on the plane.
+    if (rightLength > 1e-6f) {
+        f.AxisX = right / rightLength;
+        f.AxisZ = {-f.AxisX.z, 0.0f, f.AxisX.x};
+        if (forwardLength > 1e-6f && Vector3::Dot(f.AxisZ, forward) < 0.0f) f.AxisZ = -f.AxisZ;
+    } else if (forwardLength > 1e-6f) {
+        f.AxisZ = forward / forwardLength;
+        f.AxisX = {f.AxisZ.z, 0.0f, -f.AxisZ.x};
+    }
+    f.Valid = Finite(f.Center) && std::isfinite(f.HalfX) && std::isfinite(f.HalfZ) && (f.HalfX > 0.0f || f.HalfZ > 0.0f);
+    return f;
+}
+
+} // namespace
+
+float NavPath::Length() const {
+    float length = 0.0f;
+    for (std::size_t i = 1; i < Corners.size(); ++i) {
+        length += Flat(Corners[i] - Corners[i - 1]).Magnitude();
+    }
+    return length;
+}
+
+// ---- Construction ------------------------------------------------------------------------------
+
+NavMesh::NavMesh(Scene::Runtime& runtime, NavMeshSettings settings) : _runtime(runtime) {
+    SetSettings(settings);
+    if (runtime.Services().Get<NavMesh>() != nullptr) {
+        Core::Log::Error("NavMesh: this Runtime already has a NavMesh; the new one is not registered and the frame "
+                         "loop will not step it");
+        return;
+    }
+    runtime.Services().Set<NavMesh>(this);
+    runtime.AddFrameService(*this);
+    _registered = true;
+    for (NavWalkable* walkable : runtime.FindObjectsOfType<NavWalkable>()) {
+        if (walkable->IsActiveAndEnabled()) AddWalkable(*walkable);
+    }
+    for (NavAgent* agent : runtime.FindObjectsOfType<NavAgent>()) {
+        if (agent->IsActiveAndEnabled()) AddAgent(*agent);
+    }
+}
+
+NavMesh::~NavMesh() {
+    for (NavWalkable* walkable : _walkables) walkable->_mesh = nullptr;
+    for (NavAgent* agent : _agents) agent->_mesh = nullptr;
+    if (_registered) {
+        _runtime.RemoveFrameService(*this);
+        _runtime.Services().Set<NavMesh>(nullptr);
+    }
+}
+
+NavMesh* NavMesh::Find(Scene::Runtime& runtime) { return runtime.Services().Get<NavMesh>(); }
+
+void NavMesh::SetSettings(const NavMeshSettings& settings) {
+    NavMeshSettings checked = settings;
+    auto check = [](float& value, float min, float fallback, const char* name) {
+        if (std::isfinite(value) && value >= min) return;
+        Core::Log::Error(std::string("NavMesh: settings field ") + name + " is " + std::to_string(value) +
+                         ", expected a finite number of at least " + std::to_string(min) + "; using " +
+                         std::to_string(std::isfinite(value) ? min : fallback));
+        value = std::isfinite(value) ? min : fallback;
+    };
+    check(checked.CellSize, NavGrid::MinCellSize, 0.25f, "CellSize");
+    check(checked.AvoidanceMargin, 0.0f, 0.1f, "AvoidanceMargin");
+    check(checked.AvoidanceStrength, 0.0f, 2.0f, "AvoidanceStrength");
+    _settings = checked;
+}
+
+// ---- Membership --------------------------------------------------------------------------------
+
+void NavMesh::AddAgent(NavAgent& agent) {
+    if (agent._mesh == this) return;
+    agent._mesh = this;
+    agent._slot = _agents.size();
+    agent._stepped = false;
+    _agents.push_back(&agent);
+}
+
+void NavMesh::RemoveAgent(NavAgent& agent) {
+    if (agent._mesh != this) return;
+    const std::size_t slot = agent._slot;
+    _agents[slot] = _agents.back();
+    _agents[slot]->_slot = slot;
+    _agents.pop_back();
+    agent._mesh = nullptr;
+}
+
+void NavMesh::AddWalkable(NavWalkable& walkable) {
+    if (walkable._mesh == this) return;
+    walkable._mesh = this;
+    walkable._slot = _walkables.size();
+    _walkables.push_back(&walkable);
+    _dirty = true;
+}
+
+void NavMesh::RemoveWalkable(NavWalkable& walkable) {
+    if (walkable._mesh != this) return;
+    const std::size_t slot = walkable._slot;
+    _walkables[slot] = _walkables.back();
+    _walkables[slot]->_slot = slot;
+    _walkables.pop_back();
+    walkable._mesh = nullptr;
+    _dirty = true;
+}
+
+// ---- Building ----------------------------------------------------------------------------------
+
+void NavMesh::EnsureBuilt() {
+    if (!_dirty && _builtCellSize == _settings.CellSize) {
+        for (const NavWalkable* walkable : _walkables) {
+            if (!SameMatrix(walkable->GetTransform().LocalToWorldMatrix(), walkable->_builtMatrix) ||
+                walkable->Size.x != walkable->_builtSize.x || walkable->Size.y != walkable->_builtSize.y) {
+                _dirty = true;
+                break;
+            }
+        }
+        if (!_dirty) return;
+    }
+    Build();
+}
+
+void NavMesh::Rebuild() { Build(); }
+
+void NavMesh::Build() {
+    _dirty = false;
+    _builtCellSize = _settings.CellSize;
+    ++_buildCount;
+
+    Vector3 min{std::numeric_limits<float>::infinity(), 0.0f, std::numeric_limits<float>::infinity()};
+    Vector3 max{-std::numeric_limits<float>::infinity(), 0.0f, -std::numeric_limits<float>::infinity()};
+    bool any = false;
+    for (NavWalkable* walkable : _walkables) {
+        const Core::Matrix4& world = walkable->GetTransform().LocalToWorldMatrix();
+        walkable->_builtMatrix = world;
+        walkable->_builtSize = walkable->Size;
+        Core::Vector2 size = walkable->Size;
+        if (!std::isfinite(size.x) || !std::isfinite(size.y) || size.x < 0.0f || size.y < 0.0f) {
+            if (!walkable->_reportedBadSize) {
+                walkable->_reportedBadSize = true;
+                Core::Log::Error("NavWalkable on '" + walkable->Name() + "': Size (" + std::to_string(size.x) + ", " +
+                                     std::to_string(size.y) +
+                                     ") is not a pair of finite sizes of at least 0; the bad extent counts as 0",
+                                 walkable->Name());
+            }
+            if (!std::isfinite(size.x) || size.x < 0.0f) size.x = 0.0f;
+            if (!std::isfinite(size.y) || size.y < 0.0f) size.y = 0.0f;
+        }
+        const Footprint f = FootprintOf(world, size);
+        if (!f.Valid) continue;
+        min = Vector3::Min(min, f.Min());
+        max = Vector3::Max(max, f.Max());
+        any = true;
+    }
+    if (!any) {
+        _grid.Clear();
+        return;
+    }
+    _grid.Reset(_settings.CellSize, min, max);
+    for (NavWalkable* walkable : _walkables) {
+        Core::Vector2 size = walkable->Size;
+        size.x = std::isfinite(size.x) ? std::max(size.x, 0.0f) : 0.0f;
+        size.y = std::isfinite(size.y) ? std::max(size.y, 0.0f) : 0.0f;
+        const Footprint f = FootprintOf(walkable->_builtMatrix, size);
+        if (f.Valid) _grid.FillFootprint(f.Center, f.AxisX, f.AxisZ, f.HalfX, f.HalfZ, f.Center.y);
+    }
+}
+
+const NavGrid& NavMesh::Grid() {
+    EnsureBuilt();
+    return _grid;
+}
+
+// ---- Queries -----------------------------------------------------------------------------------
+
+bool NavMesh::SamplePosition(Vector3 point, Vector3& nearest) {
+    EnsureBuilt();
+    return _grid.Nearest(point, nearest);
+}
+
+bool NavMesh::IsWalkable(Vector3 point) {
+    EnsureBuilt();
+    return _grid.IsWalkable(point);
+}
+
+bool NavMesh::SurfaceHeight(Vector3 point, float& height) {
+    EnsureBuilt();
+    return _grid.HeightAt(point, height);
+}
+
+bool NavMesh::LineOfSight(Vector3 from, Vector3 to) {
+    EnsureBuilt();
+    return _grid.LineOfSight(from, to);
+}
+
+bool NavMesh::FindPath(Vector3 from, Vector3 to, NavPath& path) {
+    EnsureBuilt();
+    path.Status = _grid.FindPath(from, to, path.Corners);
+    return path.Status != NavPathStatus::Invalid;
+}
+
+// ---- Stepping ----------------------------------------------------------------------------------
+
+void NavMesh::AdvanceTweens(float deltaTime) { Step(deltaTime); }
+
+void NavMesh::Avoidance(std::vector<Detail::AgentStep>& states) const {
+    const std::size_t count = states.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Detail::AgentStep& self = states[i];
+        if (self.Driven || self.Speed <= 0.0f) continue;
+        Vector3 push;
+        for (std::size_t j = 0; j < count; ++j) {
+            if (j == i) continue;
+            const Detail::AgentStep& other = states[j];
+            float weight = 0.0f;
+            if (other.Driven || other.Priority < self.Priority) {
+                weight = 1.0f;
+            } else if (other.Priority == self.Priority) {
+                weight = 0.5f;
+            }
+            if (weight == 0.0f) continue;
+            const float reach = self.Radius + other.Radius + _settings.AvoidanceMargin;
+            const Vector3 offset = Flat(self.Position - other.Position);
+            const float distanceSq = offset.SqrMagnitude();
+            if (distanceSq >= reach * reach || reach <= 0.0f) continue;
+            const float distance = std::sqrt(distanceSq);
+            Vector3 away;
+            if (distance > 1e-5f) {
+                away = offset / distance;
+            } else {
+                // On top of each other: part along x, the older agent to the left.
+                away = self.Agent->InstanceId() > other.Agent->InstanceId() ? Vector3::Right() : Vector3::Left();
+            }
+            const float depth = (reach - distance) / reach;
+            push += away * (depth * weight);
+            if (self.Following) {
+                // Someone ahead: step aside as well, away from their side (to the right when in line).
+                const float ahead = -Vector3::Dot(self.Heading, away);
+                if (ahead > 0.0f) {
+                    Vector3 side{self.Heading.z, 0.0f, -self.Heading.x};
+                    if (Vector3::Dot(side, away) < -1e-4f) side = -side;
+                    push += side * (depth * weight * ahead);
+                }
+            }
+        }
+        self.Desired += push * (_settings.AvoidanceStrength * self.Speed);
+    }
+}
+
+void NavMesh::Step(float deltaTime) {
+    if (_stepping) return;
+    _stepping = true;
+    EnsureBuilt();
+    const bool moving = std::isfinite(deltaTime) && deltaTime > 0.0f;
+    _states.resize(_agents.size());
+    for (std::size_t i = 0; i < _agents.size(); ++i) {
+        _states[i] = {};
+        _agents[i]->BeginStep(_states[i], _grid, _buildCount);
+    }
+    Avoidance(_states);
+    for (Detail::AgentStep& state : _states) {
+        state.Agent->FinishStep(state, _grid, moving ? deltaTime : 0.0f);
+    }
+    _stepping = false;
+}
+
+// ---- Types -------------------------------------------------------------------------------------
+
+void RegisterNavTypes(Scene::TypeRegistry& registry) {
+    registry.Register<NavAgent>("NavAgent");
+    registry.Register<NavWalkable>("NavWalkable");
+}
+
+} // namespace Engine::Nav
