@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "apps/quorvel/GameTypes.h"
+#include "src/ui_core/UICoreTypes.h"
 
 namespace Quorvel::App {
 
@@ -37,6 +38,7 @@ Game::Game(std::filesystem::path assets, const std::filesystem::path& dataFolder
     services.Set<Engine::Prefs::IPrefs>(&_prefs);
     services.Set<Engine::Haptics::IHaptics>(_haptics.get());
     RegisterGameTypes(_runtime.Types(), _store.ConfigTypes());
+    Modules::UICore::RegisterUICoreActions(_events.Actions());
 }
 
 Game::~Game() {

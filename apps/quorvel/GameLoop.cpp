@@ -13,6 +13,7 @@
 #include "src/currency/WalletsFacade.h"
 #include "src/game/joystick/JoystickData.h"
 #include "src/root_ecs/EcsStartup.h"
+#include "src/ui_core/ScreensReport.h"
 
 namespace Quorvel::App {
 namespace {
@@ -97,6 +98,7 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
         if (auto* world = root->GetWorld()) {
             summary.Entities = world->AliveCount();
             ReadGameState(*world, summary);
+            summary.ScreensJson = Modules::UICore::ScreensJson(Modules::UICore::CollectScreens(*world));
         }
     Modules::Currency::WalletsFacade* wallets = nullptr;
     if (auto* app = Modules::Container::AppContainer::Instance(); app && app->SafeGetComponent(wallets))
@@ -116,6 +118,7 @@ std::string ReportJson(const RunSummary& summary) {
                                                          : *std::max_element(summary.FrameMs.begin(),
                                                                              summary.FrameMs.end())}};
     report["wallets"] = summary.Wallets;
+    report["screens"] = nlohmann::ordered_json::parse(summary.ScreensJson);
     if (summary.PlayerState) {
         const auto& player = *summary.PlayerState;
         report["player"] = {{"position", player.Position}, {"grounded", player.Grounded}};

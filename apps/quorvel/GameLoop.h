@@ -29,6 +29,7 @@ struct RunSummary {
     // earnings); empty without one.
     std::vector<std::int64_t> Wallets;
     std::string ScreenshotError; // empty when no screenshot was asked for or it was written
+    std::string ScreensJson = "[]"; // [{"layer", "id", "active"}] of the screens the UI core made
     std::optional<PlayerReport> PlayerState;           // absent without a player in the world
     std::optional<std::array<float, 2>> JoystickInput; // absent without a joystick
 };

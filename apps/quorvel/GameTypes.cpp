@@ -8,7 +8,10 @@
 #include "src/container/ContainerTypes.h"
 #include "src/currency/CurrencyTypes.h"
 #include "src/game/app/AppStartup.h"
+#include "src/game/ui/StateTransitionButton.h"
+#include "src/player_level/ProgressionInfoSaveDataLoader.h"
 #include "src/root_ecs/RootEcsTypes.h"
+#include "src/ui_core/UICoreTypes.h"
 
 namespace Quorvel::App {
 
@@ -22,6 +25,9 @@ void RegisterGameTypes(Engine::Scene::TypeRegistry& components, Engine::Scene::C
     Modules::RootEcs::RegisterRootEcsTypes(components);
     Modules::Currency::RegisterCurrencyTypes(configs);
     Modules::Quorvel::App::RegisterAppTypes(components);
+    Modules::UICore::RegisterUICoreTypes(components, configs);
+    Modules::PlayerLevel::RegisterPlayerLevelTypes(components, configs);
+    Modules::Quorvel::UI::RegisterStateButtonTypes(components);
 }
 
 } // namespace Quorvel::App

@@ -127,3 +127,8 @@ TEST(GameBinary, ScreenshotModeWritesAPngWithNoDisplay) {
     EXPECT_GT(std::filesystem::file_size(png), 1000u);
     std::filesystem::remove_all(dir);
 }
+
+TEST(GameBinary, ShippedAssetsPassTheChecker) {
+    const GameRun run = RunGame("--check-assets");
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+}
