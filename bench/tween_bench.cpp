@@ -15,59 +15,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/scene/Runtime.h"
 #include "engine/tween/TweenEngine.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-void* CountedAlloc(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto alignment = static_cast<std::size_t>(align);
-    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-    if (void* p = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded)) return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return CountedAlignedAlloc(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return CountedAlignedAlloc(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCounter.h"
 
 using Engine::Core::Quaternion;
 using Engine::Core::Vector3;
@@ -134,11 +82,11 @@ void COMPARE_tween_update_ours(benchmark::State& state) {
         tweens.CreateSequence().AppendInterval(0.0f).Append(step).AppendCallback([&landed] { ++landed; });
     }
     tweens.Update(Dt);
-    const long before = g_allocations.load();
+    const long before = Quorvel::Testing::AllocationCount();
     for (auto _ : state) {
         tweens.Update(Dt);
     }
-    ReportAllocations(state, g_allocations.load() - before);
+    ReportAllocations(state, Quorvel::Testing::AllocationCount() - before);
     state.SetItemsProcessed(state.iterations() * TweensRunning);
     benchmark::DoNotOptimize(landed);
 }
@@ -251,11 +199,11 @@ void BM_tween_game_frame(benchmark::State& state) {
     };
     for (int i = 0; i < 120; ++i)
         step(); // every target tweened once, the flights in full swing
-    const long before = g_allocations.load();
+    const long before = Quorvel::Testing::AllocationCount();
     for (auto _ : state) {
         step();
     }
-    ReportAllocations(state, g_allocations.load() - before);
+    ReportAllocations(state, Quorvel::Testing::AllocationCount() - before);
     state.counters["tweens"] = tweens.ActiveTweenCount();
     state.counters["sequences"] = tweens.ActiveSequenceCount();
     state.SetItemsProcessed(state.iterations());
