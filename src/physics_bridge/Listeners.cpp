@@ -25,11 +25,18 @@ template <class T> void WriteContact(Entity listener, Collider& other) {
 
 } // namespace
 
-void TriggerListener::EntityInit(Engine::Ecs::Entity ecsEntity, World& /*ecsWorld*/, bool /*parentOnScene*/) { Entity = ecsEntity; }
+void TriggerListener::EntityInit(Engine::Ecs::Entity ecsEntity, World& /*ecsWorld*/, bool /*parentOnScene*/) {
+    Entity = ecsEntity;
+}
 
-void TriggerListener::OnTriggerEnter(Collider& other) { WriteContact<Triggered>(Entity, other); }
+void TriggerListener::OnTriggerEnter(Collider& other) {
+    WriteContact<Triggered>(Entity, other);
+}
 
-void CollisionListener::EntityInit(Engine::Ecs::Entity ecsEntity, World& /*ecsWorld*/, bool /*parentOnScene*/) { Entity = ecsEntity; }
+void CollisionListener::EntityInit(Engine::Ecs::Entity ecsEntity, World& /*ecsWorld*/,
+                                   bool /*parentOnScene*/) {
+    Entity = ecsEntity;
+}
 
 void CollisionListener::OnCollisionEnter(const Engine::Physics::Collision& collision) {
     if (!Entity.IsAlive()) return;
@@ -39,13 +46,20 @@ void CollisionListener::OnCollisionEnter(const Engine::Physics::Collision& colli
     record.Other = other != nullptr ? OtherEntity(*other) : Engine::Ecs::Entity::Null();
 }
 
-void ContinuousTriggerListener::EntityInit(Engine::Ecs::Entity ecsEntity, World& /*ecsWorld*/, bool /*parentOnScene*/) {
+void ContinuousTriggerListener::EntityInit(Engine::Ecs::Entity ecsEntity, World& /*ecsWorld*/,
+                                           bool /*parentOnScene*/) {
     Entity = ecsEntity;
 }
 
-void ContinuousTriggerListener::TriggerEnter(Collider& other) { WriteContact<TriggerEnterSignal>(Entity, other); }
-void ContinuousTriggerListener::Trigger(Collider& other) { WriteContact<Triggered>(Entity, other); }
-void ContinuousTriggerListener::TriggerExit(Collider& other) { WriteContact<TriggerExitSignal>(Entity, other); }
+void ContinuousTriggerListener::TriggerEnter(Collider& other) {
+    WriteContact<TriggerEnterSignal>(Entity, other);
+}
+void ContinuousTriggerListener::Trigger(Collider& other) {
+    WriteContact<Triggered>(Entity, other);
+}
+void ContinuousTriggerListener::TriggerExit(Collider& other) {
+    WriteContact<TriggerExitSignal>(Entity, other);
+}
 
 void ContinuousTriggerListener::OnTriggerEnter(Collider& other) {
     TriggerEnter(other);

@@ -10,8 +10,8 @@
 #include "engine/ecs/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsListener.h"
-#include "engine/scene/Reflection.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Reflection.h"
 #include "src/physics_bridge/ContactComponents.h"
 #include "src/view_hub/ViewComponent.h"
 
@@ -47,7 +47,8 @@ public:
 
 // Enter: TriggerEnterSignal, then Triggered. Every step the other stays inside: Triggered. Leaving:
 // TriggerExitSignal.
-class ContinuousTriggerListener : public Modules::ViewHub::ViewComponent, public Engine::Physics::IPhysicsListener {
+class ContinuousTriggerListener : public Modules::ViewHub::ViewComponent,
+                                  public Engine::Physics::IPhysicsListener {
 public:
     Engine::Ecs::Entity Entity;
 

@@ -5,7 +5,8 @@
 
 namespace Modules::PhysicsBridge {
 
-void RegisterPhysicsBridgeTypes(Engine::Scene::TypeRegistry& types, Engine::Scene::ConfigAssetTypes& configs) {
+void RegisterPhysicsBridgeTypes(Engine::Scene::TypeRegistry& types,
+                                Engine::Scene::ConfigAssetTypes& configs) {
     types.Register<TriggerListener>("TriggerListener");
     types.Register<CollisionListener>("CollisionListener");
     types.Register<ContinuousTriggerListener>("ContinuousTriggerListener");

@@ -14,7 +14,8 @@ namespace Modules::PhysicsBridge {
 // Triggered, become one-frame on `endFrame`.
 class UPhysicsProvider : public Engine::Scene::ConfigAsset, public Modules::RootEcs::ISystemsProvider {
 public:
-    std::unique_ptr<Engine::Ecs::EcsSystems> GetSystems(Engine::Ecs::World& world, Engine::Ecs::EcsSystems& endFrame,
+    std::unique_ptr<Engine::Ecs::EcsSystems> GetSystems(Engine::Ecs::World& world,
+                                                        Engine::Ecs::EcsSystems& endFrame,
                                                         Engine::Ecs::EcsSystems& ecsSystems) override;
 };
 

@@ -2,7 +2,9 @@
 
 namespace Modules::VibroService {
 
-VibroSettings::VibroSettings(Engine::Prefs::IPrefs& prefs) : _prefs(prefs) { Load(); }
+VibroSettings::VibroSettings(Engine::Prefs::IPrefs& prefs) : _prefs(prefs) {
+    Load();
+}
 
 void VibroSettings::Load() {
     _vibroEnbaled = _prefs.GetInt(PrefsKey, 1) == 1;

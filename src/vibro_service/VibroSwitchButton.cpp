@@ -14,15 +14,17 @@ namespace Modules::VibroService {
 void VibroSwitchButton::Awake() {
     Modules::Container::AppContainer* app = Modules::Container::AppContainer::Instance();
     if (app == nullptr) {
-        Engine::Core::Log::Error("VibroSwitchButton on \"" + Name() +
-                                     "\": there is no application container to fetch VibroSettings from; the switch "
-                                     "does nothing",
-                                 Name());
+        Engine::Core::Log::Error(
+            "VibroSwitchButton on \"" + Name() +
+                "\": there is no application container to fetch VibroSettings from; the switch "
+                "does nothing",
+            Name());
     } else {
         try {
             _playerSettings = &app->Component<VibroSettings>();
         } catch (const Modules::Container::InjectorException& error) {
-            Engine::Core::Log::Error("VibroSwitchButton on \"" + Name() + "\": " + error.what() + "; the switch does nothing",
+            Engine::Core::Log::Error("VibroSwitchButton on \"" + Name() + "\": " + error.what() +
+                                         "; the switch does nothing",
                                      Name());
         }
     }
@@ -32,7 +34,8 @@ void VibroSwitchButton::Awake() {
 void VibroSwitchButton::UpdateView() {
     const bool enabled = VibroSettings::VibroEnabled();
     if (Engine::Scene::Transform* active = _activeView.Get()) active->GetGameObject().SetActive(enabled);
-    if (Engine::Scene::Transform* inactive = _inActiveView.Get()) inactive->GetGameObject().SetActive(!enabled);
+    if (Engine::Scene::Transform* inactive = _inActiveView.Get())
+        inactive->GetGameObject().SetActive(!enabled);
 }
 
 void VibroSwitchButton::OnPointerDown(const Engine::Ui::PointerEventData& /*event*/) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/scene/Behaviour.h"
-#include "engine/scene/Reflection.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/PointerEvents.h"
 #include "src/vibro_service/VibroSettings.h"
@@ -35,7 +35,8 @@ public:
     VibroSettings* Settings() const { return _playerSettings; }
 
     static void Describe(Engine::Scene::TypeDesc<VibroSwitchButton>& d) {
-        d.Field("_activeView", &VibroSwitchButton::_activeView).Field("_inActiveView", &VibroSwitchButton::_inActiveView);
+        d.Field("_activeView", &VibroSwitchButton::_activeView)
+            .Field("_inActiveView", &VibroSwitchButton::_inActiveView);
     }
 
 protected:

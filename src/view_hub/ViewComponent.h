@@ -12,7 +12,8 @@ class ViewComponent : public Engine::Scene::Behaviour {
 public:
     // Called once per spawn, in the order the ViewElement lists its components. `parentOnScene` is
     // true whenever spawning calls it.
-    virtual void EntityInit(Engine::Ecs::Entity ecsEntity, Engine::Ecs::World& ecsWorld, bool parentOnScene) = 0;
+    virtual void EntityInit(Engine::Ecs::Entity ecsEntity, Engine::Ecs::World& ecsWorld,
+                            bool parentOnScene) = 0;
 
 protected:
     ViewComponent() = default;

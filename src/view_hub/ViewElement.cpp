@@ -20,8 +20,8 @@ void ViewElement::Allocate(Entity entity, World& world) {
 
 void ViewElement::Spawn(Entity entity, World& world) {
     if (!entity.IsAlive() || entity.GetWorld() != &world) {
-        Engine::Core::Log::Error("ViewElement: \"" + Name() + "\" cannot be spawned into " + entity.Describe() +
-                                     " (expected a live entity of the given world)",
+        Engine::Core::Log::Error("ViewElement: \"" + Name() + "\" cannot be spawned into " +
+                                     entity.Describe() + " (expected a live entity of the given world)",
                                  Name());
         return;
     }

@@ -5,8 +5,8 @@
 #include "engine/ecs/Entity.h"
 #include "engine/ecs/World.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/scene/Reflection.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Reflection.h"
 #include "src/view_hub/IUViewElement.h"
 #include "src/view_hub/ViewComponent.h"
 
@@ -37,7 +37,9 @@ public:
     void Allocate(Engine::Ecs::Entity entity, Engine::Ecs::World& world) override;
     void Spawn(Engine::Ecs::Entity entity, Engine::Ecs::World& world);
 
-    static void Describe(Engine::Scene::TypeDesc<ViewElement>& d) { d.Field("_components", &ViewElement::_components); }
+    static void Describe(Engine::Scene::TypeDesc<ViewElement>& d) {
+        d.Field("_components", &ViewElement::_components);
+    }
 
 protected:
     // The binding step of Spawn; an override calls the base first.

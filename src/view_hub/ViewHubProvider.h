@@ -13,7 +13,8 @@ namespace Modules::ViewHub {
 // AssetObjectName; "ViewHubProvider" when made in code). No systems, no one-frame registrations.
 class ViewHubProvider : public Engine::Scene::ConfigAsset, public Modules::RootEcs::ISystemsProvider {
 public:
-    std::unique_ptr<Engine::Ecs::EcsSystems> GetSystems(Engine::Ecs::World& world, Engine::Ecs::EcsSystems& endFrame,
+    std::unique_ptr<Engine::Ecs::EcsSystems> GetSystems(Engine::Ecs::World& world,
+                                                        Engine::Ecs::EcsSystems& endFrame,
                                                         Engine::Ecs::EcsSystems& mainSystems) override;
 };
 

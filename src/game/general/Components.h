@@ -118,7 +118,7 @@ struct TileTriggered {
     Engine::Ecs::Entity Other;
 };
 
-struct InitTileSignal {};      // one-frame
+struct InitTileSignal {}; // one-frame
 struct InitLockedTileTag {};
 struct TilePurchasedSignal {}; // one-frame
 

@@ -21,14 +21,16 @@ std::string Count(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-void CheckListEntries(const std::vector<Engine::Scene::AssetRef<PileConfig>>& list, const std::string& pointer,
-                      std::vector<ConfigProblem>& out) {
+void CheckListEntries(const std::vector<Engine::Scene::AssetRef<PileConfig>>& list,
+                      const std::string& pointer, std::vector<ConfigProblem>& out) {
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].Get() == nullptr) out.push_back({pointer + "/" + std::to_string(i), "expected a PileConfig, found null"});
+        if (list[i].Get() == nullptr)
+            out.push_back({pointer + "/" + std::to_string(i), "expected a PileConfig, found null"});
 }
 
 // The game provider is a scene component: its rules are checked on the document as written.
-void CheckProviderComponents(Engine::Scene::DocumentStore& store, const std::string& path, DocumentProblems& out) {
+void CheckProviderComponents(Engine::Scene::DocumentStore& store, const std::string& path,
+                             DocumentProblems& out) {
     auto parsed = store.Parse(path);
     if (!parsed) return;
     const Engine::Scene::Json& document = *parsed.Value();
@@ -42,7 +44,8 @@ void CheckProviderComponents(Engine::Scene::DocumentStore& store, const std::str
         for (std::size_t c = 0; c < components->size(); ++c) {
             const auto& component = (*components)[c];
             if (!component.is_object() || component.value("type", std::string()) != "GIProvider") continue;
-            const std::string pointer = "/objects/" + std::to_string(o) + "/components/" + std::to_string(c) + "/BotsConfigs";
+            const std::string pointer =
+                "/objects/" + std::to_string(o) + "/components/" + std::to_string(c) + "/BotsConfigs";
             const auto list = component.find("BotsConfigs");
             if (list != component.end() && !list->is_array()) continue; // a wrong type: the loader says so
             if (list == component.end() || list->empty()) {
@@ -51,7 +54,8 @@ void CheckProviderComponents(Engine::Scene::DocumentStore& store, const std::str
             }
             for (std::size_t i = 0; i < list->size(); ++i)
                 if ((*list)[i].is_null())
-                    out.push_back({file, pointer + "/" + std::to_string(i), "expected a PileConfig, found null"});
+                    out.push_back(
+                        {file, pointer + "/" + std::to_string(i), "expected a PileConfig, found null"});
         }
     }
 }
@@ -63,32 +67,36 @@ void UpgradeConfig::Validate(std::vector<ConfigProblem>& out) const {
         out.push_back({"/StorageLevels", "is empty; expected at least one storage level"});
     CheckListEntries(StorageLevels, "/StorageLevels", out);
     if (StorageUpgradePrices.size() < StorageLevels.size())
-        out.push_back({"/StorageUpgradePrices", "has " + Count(StorageUpgradePrices.size(), "entry", "entries") +
+        out.push_back({"/StorageUpgradePrices", "has " +
+                                                    Count(StorageUpgradePrices.size(), "entry", "entries") +
                                                     "; expected at least one per storage level (" +
                                                     std::to_string(StorageLevels.size()) + ")"});
     if (BotsPrices.empty()) out.push_back({"/BotsPrices", "is empty; expected at least one bot price"});
 }
 
-void ValidateBotConfigs(const std::vector<Engine::Scene::AssetRef<PileConfig>>& botConfigs, const std::string& pointer,
-                        std::vector<ConfigProblem>& out) {
+void ValidateBotConfigs(const std::vector<Engine::Scene::AssetRef<PileConfig>>& botConfigs,
+                        const std::string& pointer, std::vector<ConfigProblem>& out) {
     if (botConfigs.empty()) out.push_back({pointer, "is empty; expected at least one bot configuration"});
     CheckListEntries(botConfigs, pointer, out);
 }
 
 void WavesConfig::Validate(std::vector<ConfigProblem>& out) const {
-    if (Dimension == 0) out.push_back({"/Dimension", "is 0; expected a non-zero divisor of world coordinates"});
+    if (Dimension == 0)
+        out.push_back({"/Dimension", "is 0; expected a non-zero divisor of world coordinates"});
 }
 
-DocumentProblems ConfigProblems(const Engine::Scene::ConfigAsset& asset, const Engine::Scene::DocumentStore* store,
-                                const std::string& fallbackName) {
+DocumentProblems ConfigProblems(const Engine::Scene::ConfigAsset& asset,
+                                const Engine::Scene::DocumentStore* store, const std::string& fallbackName) {
     const auto* rules = dynamic_cast<const IValidatedConfig*>(&asset);
     if (rules == nullptr) return {};
     std::vector<ConfigProblem> found;
     rules->Validate(found);
     std::string file = fallbackName;
-    if (!asset.AssetPath().empty()) file = store != nullptr ? store->DisplayPath(asset.AssetPath()) : asset.AssetPath();
+    if (!asset.AssetPath().empty())
+        file = store != nullptr ? store->DisplayPath(asset.AssetPath()) : asset.AssetPath();
     DocumentProblems problems;
-    for (ConfigProblem& problem : found) problems.push_back({file, std::move(problem.Pointer), std::move(problem.Message)});
+    for (ConfigProblem& problem : found)
+        problems.push_back({file, std::move(problem.Pointer), std::move(problem.Message)});
     return problems;
 }
 
@@ -96,7 +104,8 @@ DocumentProblems CheckConfigRules(Engine::Scene::DocumentStore& store) {
     namespace fs = std::filesystem;
     std::vector<std::string> files;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(store.Root(), fs::directory_options::skip_permission_denied, error);
+    for (auto it = fs::recursive_directory_iterator(store.Root(),
+                                                    fs::directory_options::skip_permission_denied, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         std::error_code fileError;
         if (it->path().extension() == ".json" && it->is_regular_file(fileError))
@@ -121,7 +130,8 @@ DocumentProblems CheckConfigRules(Engine::Scene::DocumentStore& store) {
     return problems;
 }
 
-int RunConfigRuleCheck(const std::string& dir, std::ostream& out, const Engine::Scene::DocumentTypeRegistrar& registerTypes) {
+int RunConfigRuleCheck(const std::string& dir, std::ostream& out,
+                       const Engine::Scene::DocumentTypeRegistrar& registerTypes) {
     std::error_code error;
     if (!std::filesystem::is_directory(dir, error)) {
         out << dir << ": /: not a folder\n";
@@ -131,7 +141,8 @@ int RunConfigRuleCheck(const std::string& dir, std::ostream& out, const Engine::
     Engine::Scene::DocumentStore store(runtime, dir);
     if (registerTypes) registerTypes(runtime.Types(), store.ConfigTypes());
     const DocumentProblems problems = CheckConfigRules(store);
-    for (const auto& problem : problems) out << problem.ToString() << "\n";
+    for (const auto& problem : problems)
+        out << problem.ToString() << "\n";
     return problems.empty() ? 0 : 1;
 }
 

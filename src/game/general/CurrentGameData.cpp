@@ -32,7 +32,8 @@ int PriceAt(const std::vector<int>* prices, int index) {
 
 } // namespace
 
-CurrentGameData::CurrentGameData(int money, int garbage, std::vector<Engine::Scene::AssetRef<PileConfig>> botConfigs,
+CurrentGameData::CurrentGameData(int money, int garbage,
+                                 std::vector<Engine::Scene::AssetRef<PileConfig>> botConfigs,
                                  Engine::Scene::AssetRef<UpgradeConfig> upgrades, Engine::Ecs::World& world,
                                  Engine::Haptics::IHaptics* haptics)
     : _world(&world), _upgrades(std::move(upgrades)), _botConfigs(std::move(botConfigs)), _money(money),
@@ -50,13 +51,16 @@ void CurrentGameData::ReportConfigProblems() const {
     }
     std::vector<ConfigProblem> bots;
     ValidateBotConfigs(_botConfigs, "BotsConfigs", bots);
-    for (const auto& problem : bots) Engine::Core::Log::Error(tag + problem.Pointer + ": " + problem.Message);
+    for (const auto& problem : bots)
+        Engine::Core::Log::Error(tag + problem.Pointer + ": " + problem.Message);
 }
 
 void CurrentGameData::SetMoney(int value) {
     const int old = _money;
-    if (old < value) VibrationHelper::Vibrate(_haptics, old % 3 == 0 ? HapticType::MediumImpact : HapticType::SoftImpact);
-    else if (old % 4 == 0) VibrationHelper::Vibrate(_haptics, HapticType::Selection);
+    if (old < value)
+        VibrationHelper::Vibrate(_haptics, old % 3 == 0 ? HapticType::MediumImpact : HapticType::SoftImpact);
+    else if (old % 4 == 0)
+        VibrationHelper::Vibrate(_haptics, HapticType::Selection);
     _money = value;
     RaiseCounterSignal();
 }
@@ -98,7 +102,8 @@ int CurrentGameData::CurrentStoragePrice() const {
 
 const PileConfig& CurrentGameData::CurrentStorageConfig() const {
     const UpgradeConfig* upgrades = _upgrades.Get();
-    if (upgrades == nullptr || static_cast<std::size_t>(_currentStorageLevel) >= upgrades->StorageLevels.size())
+    if (upgrades == nullptr ||
+        static_cast<std::size_t>(_currentStorageLevel) >= upgrades->StorageLevels.size())
         return DefaultPileConfig();
     const PileConfig* config = upgrades->StorageLevels[static_cast<std::size_t>(_currentStorageLevel)].Get();
     return config != nullptr ? *config : DefaultPileConfig();
@@ -109,7 +114,8 @@ const PileConfig& CurrentGameData::CurrentBotConfig() const {
     return config != nullptr ? *config : DefaultPileConfig();
 }
 
-const PileConfig& CurrentGameData::GetPileConfig(Engine::Ecs::Entity entity, const PileConfig& playerConfig) const {
+const PileConfig& CurrentGameData::GetPileConfig(Engine::Ecs::Entity entity,
+                                                 const PileConfig& playerConfig) const {
     if (!entity.IsAlive()) return playerConfig;
     if (entity.Has<Bot>()) return CurrentBotConfig();
     if (entity.Has<StorageBuilding>()) return CurrentStorageConfig();

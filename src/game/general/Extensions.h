@@ -18,7 +18,8 @@ namespace Modules::Quorvel::General {
 class ArgumentNullError : public std::invalid_argument {
 public:
     explicit ArgumentNullError(const std::string& paramName)
-        : std::invalid_argument("Value cannot be null. (Parameter '" + paramName + "')"), _paramName(paramName) {}
+        : std::invalid_argument("Value cannot be null. (Parameter '" + paramName + "')"),
+          _paramName(paramName) {}
     const std::string& ParamName() const { return _paramName; }
 
 private:

@@ -27,14 +27,14 @@ public:
     Prefab CoinPrefab;
     Prefab GarbageBlocksPool;
     Prefab GarbageBlockPrefab;
-    int GarbagePerBlock = 10;            // pieces per block
-    float GarbageFlyTime = 0.6f;         // seconds of one block's flight in a transfer
-    std::vector<Prefab> Garbage;         // 0 and 1 the common kinds, from 2 on the rare ones
+    int GarbagePerBlock = 10;               // pieces per block
+    float GarbageFlyTime = 0.6f;            // seconds of one block's flight in a transfer
+    std::vector<Prefab> Garbage;            // 0 and 1 the common kinds, from 2 on the rare ones
     float GarbageToVacuumTravelTime = 0.4f; // seconds of a piece's flight into the vacuum
     float GarbageScaleMultiplier = 0.2f;    // uniform scale a vacuumed piece shrinks to
     std::vector<Prefab> AnimalsInGarbage;   // not read
-    float WaterYPosition = 1.6f;  // bodies afloat: this far above the wave surface
-    float GroundYPosition = 2.0f; // bodies on ground: held at this height
+    float WaterYPosition = 1.6f;            // bodies afloat: this far above the wave surface
+    float GroundYPosition = 2.0f;           // bodies on ground: held at this height
 
     static void Describe(Engine::Scene::TypeDesc<GameConfig>& d) {
         d.Field("StartMoney", &GameConfig::StartMoney)

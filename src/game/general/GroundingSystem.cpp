@@ -12,7 +12,8 @@ using Engine::Core::Vector3;
 
 void GroundingSystem::Init() {
     if (Engine::Physics::PhysicsWorld::Find(*_runtime) == nullptr)
-        Engine::Core::Log::Error("GroundingSystem: the runtime has no PhysicsWorld; no character will stand on ground");
+        Engine::Core::Log::Error(
+            "GroundingSystem: the runtime has no PhysicsWorld; no character will stand on ground");
 }
 
 bool GroundingSystem::HitsGround(Vector3 origin) const {
@@ -22,11 +23,14 @@ bool GroundingSystem::HitsGround(Vector3 origin) const {
 
 template <class F> void GroundingSystem::Mark(F& filter, float lift) {
     for (int i : filter) {
-        const Engine::Scene::Transform* transform = filter.template Get<Modules::ViewHub::SceneView>(i).Transform.Get();
+        const Engine::Scene::Transform* transform =
+            filter.template Get<Modules::ViewHub::SceneView>(i).Transform.Get();
         if (transform == nullptr) continue; // its object is gone: nothing to stand
         const Engine::Ecs::Entity entity = filter.GetEntity(i);
-        if (HitsGround(transform->Position() + Vector3{0.0f, lift, 0.0f})) entity.template Get<GroundedTag>();
-        else entity.template Del<GroundedTag>();
+        if (HitsGround(transform->Position() + Vector3{0.0f, lift, 0.0f}))
+            entity.template Get<GroundedTag>();
+        else
+            entity.template Del<GroundedTag>();
     }
 }
 

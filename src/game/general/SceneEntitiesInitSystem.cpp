@@ -11,7 +11,8 @@ namespace Modules::Quorvel::General {
 void SceneEntitiesInitSystem::Init() {
     // Held by Ref: spawning one template may destroy another before its turn.
     std::vector<Engine::Scene::Ref<Modules::ViewHub::ViewElement>> found;
-    for (Modules::ViewHub::ViewElement* element : _runtime->FindObjectsOfType<Modules::ViewHub::ViewElement>())
+    for (Modules::ViewHub::ViewElement* element :
+         _runtime->FindObjectsOfType<Modules::ViewHub::ViewElement>())
         found.emplace_back(element);
     for (const auto& element : found) {
         if (Modules::ViewHub::ViewElement* live = element.Get()) live->Spawn(_world->NewEntity(), *_world);

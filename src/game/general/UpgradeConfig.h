@@ -29,7 +29,7 @@ public:
 
 // The rules of the bots' configuration list (the game provider's BotsConfigs, at `pointer`): not
 // empty, no null entry.
-void ValidateBotConfigs(const std::vector<Engine::Scene::AssetRef<PileConfig>>& botConfigs, const std::string& pointer,
-                        std::vector<ConfigProblem>& out);
+void ValidateBotConfigs(const std::vector<Engine::Scene::AssetRef<PileConfig>>& botConfigs,
+                        const std::string& pointer, std::vector<ConfigProblem>& out);
 
 } // namespace Modules::Quorvel::General

@@ -12,9 +12,9 @@ namespace Modules::Quorvel::General {
 // One wave layer. Plain (Alternate false): noise drifting at Speed along world x and z. Alternate:
 // a standing cosine of the noise whose phase runs at |Speed| radians per second.
 struct Iteration {
-    Engine::Core::Vector2 Speed{0.0f, 0.0f};      // world units per second along x and z
-    Engine::Core::Vector2 Scale{1.0f, 1.0f};      // frequency multipliers along x (x) and z (y)
-    float Height = 0.0f;                          // amplitude
+    Engine::Core::Vector2 Speed{0.0f, 0.0f}; // world units per second along x and z
+    Engine::Core::Vector2 Scale{1.0f, 1.0f}; // frequency multipliers along x (x) and z (y)
+    float Height = 0.0f;                     // amplitude
     bool Alternate = false;
 
     static void Describe(Engine::Scene::TypeDesc<Iteration>& d) {

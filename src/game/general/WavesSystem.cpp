@@ -15,8 +15,10 @@ constexpr float Pi = 3.1415927f;
 }
 
 WavesSystem::WavesSystem(const Engine::Scene::AssetRef<WavesConfig>& wavesConfig) {
-    if (const WavesConfig* config = wavesConfig.Get()) _wavesConfig = *config;
-    else _configMissing = true;
+    if (const WavesConfig* config = wavesConfig.Get())
+        _wavesConfig = *config;
+    else
+        _configMissing = true;
 }
 
 WavesSystem::WavesSystem(const WavesConfig& wavesConfig) : _wavesConfig(wavesConfig) {}
@@ -55,7 +57,8 @@ void WavesSystem::MoveToTargetPos(Engine::Scene::Transform& transform, Vector3 t
 void WavesSystem::Float(Engine::Scene::Transform* body) {
     if (body == nullptr) return;
     const Vector3 position = body->Position();
-    MoveToTargetPos(*body, {position.x, _gameConfig->WaterYPosition + CalculatePosition(position), position.z},
+    MoveToTargetPos(*body,
+                    {position.x, _gameConfig->WaterYPosition + CalculatePosition(position), position.z},
                     BodySpeed);
 }
 
@@ -72,10 +75,14 @@ void WavesSystem::Run() {
         const Vector3 position = transform->Position();
         transform->SetPosition({position.x, CalculatePosition(position), position.z});
     }
-    for (int i : *_player) Float(_player->Get<PlayerComponent>(i).Visuals.Get());
-    for (int i : *_bots) Float(_bots->Get<Bot>(i).Visuals.Get());
-    for (int i : *_playerGrounded) Ground(_playerGrounded->Get<PlayerComponent>(i).Visuals.Get());
-    for (int i : *_botsGrounded) Ground(_botsGrounded->Get<Bot>(i).Visuals.Get());
+    for (int i : *_player)
+        Float(_player->Get<PlayerComponent>(i).Visuals.Get());
+    for (int i : *_bots)
+        Float(_bots->Get<Bot>(i).Visuals.Get());
+    for (int i : *_playerGrounded)
+        Ground(_playerGrounded->Get<PlayerComponent>(i).Visuals.Get());
+    for (int i : *_botsGrounded)
+        Ground(_botsGrounded->Get<Bot>(i).Visuals.Get());
 }
 
 } // namespace Modules::Quorvel::General

@@ -30,7 +30,7 @@ namespace Modules::Quorvel::General {
 // (Perlin: Engine::Core::PerlinNoise). A Dimension of 0 (invalid, logged at Init) counts as 1.
 class WavesSystem final : public Engine::Ecs::IEcsInitSystem, public Engine::Ecs::IEcsRunSystem {
 public:
-    static constexpr float BodySpeed = 5.0f;      // units per second
+    static constexpr float BodySpeed = 5.0f;       // units per second
     static constexpr float ArriveDistance = 0.01f; // closer than this: left where it is
 
     using FloatingGarbage = Engine::Ecs::EcsFilter<Engine::Ecs::Inc<Garbage, Modules::ViewHub::SceneView>,
@@ -61,7 +61,8 @@ public:
     float CalculatePosition(Engine::Core::Vector3 pos) const;
     // Moves `transform` straight towards `targetPos` by at most DeltaTime × speed, never past it;
     // nothing when it is within ArriveDistance.
-    void MoveToTargetPos(Engine::Scene::Transform& transform, Engine::Core::Vector3 targetPos, float speed) const;
+    void MoveToTargetPos(Engine::Scene::Transform& transform, Engine::Core::Vector3 targetPos,
+                         float speed) const;
 
 private:
     void Float(Engine::Scene::Transform* body);

@@ -148,7 +148,8 @@ struct PhysicsBridgeTest : ::testing::Test {
         GameObject& object = runtime.CreateObject("Listener");
         object.GetTransform().SetPosition(position);
         object.AddComponent<Engine::Physics::Rigidbody>();
-        Engine::Physics::AddCollider(object, ColliderDesc{.Shape = ShapeType::Sphere, .Radius = 1.0f, .IsTrigger = trigger});
+        Engine::Physics::AddCollider(
+            object, ColliderDesc{.Shape = ShapeType::Sphere, .Radius = 1.0f, .IsTrigger = trigger});
         auto& listener = object.AddComponent<L>();
         object.AddComponent<Modules::ViewHub::ViewElement>()._components = {&listener};
         listenerEntity = GetWorld().NewEntity();
@@ -169,7 +170,8 @@ struct PhysicsBridgeTest : ::testing::Test {
         return object;
     }
     void Frames(int count, double seconds = FixedStep) {
-        for (int i = 0; i < count; ++i) runtime.Tick(seconds);
+        for (int i = 0; i < count; ++i)
+            runtime.Tick(seconds);
     }
 };
 
@@ -240,7 +242,8 @@ TEST_F(PhysicsBridgeTest, TwoEnteringInOneStepLeaveTheLastReportedOne) {
     ASSERT_EQ(order.Entered.size(), 2u);
     ASSERT_TRUE(log[0].Triggered);
     EXPECT_EQ(log[0].OtherCollider, order.Entered.back());
-    const Entity last = order.Entered.back()->GetGameObject().GetComponent<Modules::ViewHub::EntityRef>()->Entity;
+    const Entity last =
+        order.Entered.back()->GetGameObject().GetComponent<Modules::ViewHub::EntityRef>()->Entity;
     EXPECT_EQ(log[0].Other, last);
 }
 
@@ -269,7 +272,8 @@ TEST_F(PhysicsBridgeTest, TheOtherPartyIsFoundOnAParentOrIsNull) {
 TEST_F(PhysicsBridgeTest, AReportAfterTheListenersEntityDiedIsDropped) {
     GameObject& listener = runtime.CreateObject("Listener");
     listener.AddComponent<Engine::Physics::Rigidbody>();
-    Engine::Physics::AddCollider(listener, ColliderDesc{.Shape = ShapeType::Sphere, .Radius = 1.0f, .IsTrigger = true});
+    Engine::Physics::AddCollider(listener,
+                                 ColliderDesc{.Shape = ShapeType::Sphere, .Radius = 1.0f, .IsTrigger = true});
     auto& trigger = listener.AddComponent<ContinuousTriggerListener>();
     // Bound without a scene view, so the object outlives its entity.
     const Entity doomed = GetWorld().NewEntity();

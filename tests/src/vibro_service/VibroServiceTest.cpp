@@ -60,8 +60,9 @@ TEST_P(VibroSettingsLoadTest, OneIsOnAbsentIsOnAnythingElseIsOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredValues, VibroSettingsLoadTest,
-                         ::testing::Values(StoredCase{std::nullopt, true}, StoredCase{1, true}, StoredCase{0, false},
-                                           StoredCase{2, false}, StoredCase{-1, false}));
+                         ::testing::Values(StoredCase{std::nullopt, true}, StoredCase{1, true},
+                                           StoredCase{0, false}, StoredCase{2, false},
+                                           StoredCase{-1, false}));
 
 TEST(VibroSettingsTest, ToggledValuesAreCommittedAtOnceAndSurviveAReopen) {
     const auto folder = TempFolder("vibro_settings");

@@ -200,7 +200,8 @@ TEST_F(ViewHubTest, FindEntityRefLooksAtTheObjectThenItsNearestAncestor) {
 }
 
 TEST(ViewHubProviderTest, ContributesAnEmptyGroupNamedAfterItsAsset) {
-    const auto folder = std::filesystem::temp_directory_path() / ("view_hub_test_" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("view_hub_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "configs");
     std::ofstream(folder / "configs" / "ViewHub.json") << R"({"type": "ViewHubProvider"})";
     Runtime runtime;

@@ -93,10 +93,16 @@ TEST(ConfigRulesTest, TheCheckerNamesEveryBrokenRuleByFileAndPlace) {
 
     const std::string root = folder.Path().string();
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(out.str(), root + "/configs/empty_upgrades.json: /StorageLevels: is empty; expected at least one storage level\n" +
-                             root + "/configs/empty_upgrades.json: /BotsPrices: is empty; expected at least one bot price\n" +
-                             root + "/configs/few_prices.json: /StorageUpgradePrices: has 1 entry; expected at least one per storage level (2)\n" +
-                             root + "/configs/flat_waves.json: /Dimension: is 0; expected a non-zero divisor of world coordinates\n")
+    EXPECT_EQ(
+        out.str(),
+        root +
+            "/configs/empty_upgrades.json: /StorageLevels: is empty; expected at least one storage level\n" +
+            root + "/configs/empty_upgrades.json: /BotsPrices: is empty; expected at least one bot price\n" +
+            root +
+            "/configs/few_prices.json: /StorageUpgradePrices: has 1 entry; expected at least one per storage "
+            "level (2)\n" +
+            root +
+            "/configs/flat_waves.json: /Dimension: is 0; expected a non-zero divisor of world coordinates\n")
         << "a document that does not load is the document checker's to report";
 
     std::ostringstream missing;
@@ -116,9 +122,12 @@ TEST(ConfigRulesTest, TheGameProvidersBotListInAScenesIsCheckedWhereItIsWritten)
     std::ostringstream out;
     EXPECT_EQ(RunConfigRuleCheck(folder.Path().string(), out, RegisterGeneralTypes), 1);
     const std::string file = folder.Path().string() + "/scenes/play.json: ";
-    EXPECT_EQ(out.str(), file + "/objects/1/components/1/BotsConfigs: is empty; expected at least one bot configuration\n" +
-                             file + "/objects/2/components/0/BotsConfigs: is empty; expected at least one bot configuration\n" +
-                             file + "/objects/3/components/0/BotsConfigs/1: expected a PileConfig, found null\n");
+    EXPECT_EQ(out.str(),
+              file +
+                  "/objects/1/components/1/BotsConfigs: is empty; expected at least one bot configuration\n" +
+                  file +
+                  "/objects/2/components/0/BotsConfigs: is empty; expected at least one bot configuration\n" +
+                  file + "/objects/3/components/0/BotsConfigs/1: expected a PileConfig, found null\n");
 }
 
 TEST(ConfigRulesTest, ACleanFolderPassesAndTheBotListHasItsOwnRules) {
@@ -131,13 +140,15 @@ TEST(ConfigRulesTest, ACleanFolderPassesAndTheBotListHasItsOwnRules) {
     EXPECT_EQ(out.str(), "");
     // The document checker agrees the documents themselves are fine.
     std::ostringstream documents;
-    EXPECT_EQ(Engine::Scene::RunAssetCheck(folder.Path().string(), documents, RegisterGeneralTypes), 0) << documents.str();
+    EXPECT_EQ(Engine::Scene::RunAssetCheck(folder.Path().string(), documents, RegisterGeneralTypes), 0)
+        << documents.str();
 
     std::vector<ConfigProblem> problems;
     ValidateBotConfigs({}, "/BotsConfigs", problems);
     ValidateBotConfigs({folder.Load<PileConfig>("small.json"), {}}, "/BotsConfigs", problems);
-    EXPECT_EQ(problems, (std::vector<ConfigProblem>{{"/BotsConfigs", "is empty; expected at least one bot configuration"},
-                                                    {"/BotsConfigs/1", "expected a PileConfig, found null"}}));
+    EXPECT_EQ(problems, (std::vector<ConfigProblem>{
+                            {"/BotsConfigs", "is empty; expected at least one bot configuration"},
+                            {"/BotsConfigs/1", "expected a PileConfig, found null"}}));
 }
 
 } // namespace

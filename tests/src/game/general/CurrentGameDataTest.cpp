@@ -32,7 +32,8 @@ struct CurrentGameDataTest : ::testing::Test {
     void SetUp() override {
         for (int level = 0; level < 3; ++level)
             configs.Write("storage_" + std::to_string(level) + ".json",
-                          R"({"type": "PileConfig", "MaxGarbage": )" + std::to_string((level + 1) * 10) + "}");
+                          R"({"type": "PileConfig", "MaxGarbage": )" + std::to_string((level + 1) * 10) +
+                              "}");
         configs.Write("bot_a.json", R"({"type": "PileConfig", "MaxGarbage": 7, "Speed": 4})");
         configs.Write("bot_b.json", R"({"type": "PileConfig", "MaxGarbage": 8})");
         configs.Write("upgrades.json", R"({"type": "UpgradeConfig",
@@ -55,7 +56,9 @@ struct RuleCase {
     Pulses Expected;
 };
 
-void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.From << " -> " << c.To; }
+void PrintTo(const RuleCase& c, std::ostream* out) {
+    *out << c.From << " -> " << c.To;
+}
 
 class MoneyRuleTest : public CurrentGameDataTest, public ::testing::WithParamInterface<RuleCase> {};
 class GarbageRuleTest : public CurrentGameDataTest, public ::testing::WithParamInterface<RuleCase> {};
@@ -71,10 +74,10 @@ TEST_P(MoneyRuleTest, PulsesByTheOldValue) {
 INSTANTIATE_TEST_SUITE_P(
     Writes, MoneyRuleTest,
     ::testing::Values(RuleCase{9, 10, {HapticType::MediumImpact}}, RuleCase{10, 11, {HapticType::SoftImpact}},
-                      RuleCase{8, 7, {HapticType::Selection}}, RuleCase{7, 6, {}}, RuleCase{0, 1, {HapticType::MediumImpact}},
-                      RuleCase{12, 12, {HapticType::Selection}}, RuleCase{5, 5, {}},
-                      RuleCase{-3, 0, {HapticType::MediumImpact}}, RuleCase{-4, -5, {HapticType::Selection}},
-                      RuleCase{-1, 0, {HapticType::SoftImpact}}));
+                      RuleCase{8, 7, {HapticType::Selection}}, RuleCase{7, 6, {}},
+                      RuleCase{0, 1, {HapticType::MediumImpact}}, RuleCase{12, 12, {HapticType::Selection}},
+                      RuleCase{5, 5, {}}, RuleCase{-3, 0, {HapticType::MediumImpact}},
+                      RuleCase{-4, -5, {HapticType::Selection}}, RuleCase{-1, 0, {HapticType::SoftImpact}}));
 
 TEST_P(GarbageRuleTest, PulsesByTheOldValue) {
     CurrentGameData data = Make(0, GetParam().From);
@@ -90,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{7, 8, {HapticType::MediumImpact}}, RuleCase{5, 4, {}},
                       RuleCase{14, 15, {HapticType::SoftImpact, HapticType::MediumImpact}},
                       RuleCase{2, 3, {HapticType::SoftImpact}}, RuleCase{3, 3, {}},
-                      RuleCase{-7, -6, {HapticType::MediumImpact}}, RuleCase{-2, 0, {HapticType::SoftImpact}}));
+                      RuleCase{-7, -6, {HapticType::MediumImpact}},
+                      RuleCase{-2, 0, {HapticType::SoftImpact}}));
 
 TEST_F(CurrentGameDataTest, SwitchedOffNoWritePulsesButEveryWriteStillSignalsTheCounter) {
     VibroSettings::SetVibroEnabled(false);
@@ -159,15 +163,18 @@ TEST_F(CurrentGameDataTest, BrokenConfigurationIsReportedAtConstructionAndReadsS
 
     CurrentGameData data(5, 0, {}, broken, world, &haptics);
 
-    EXPECT_TRUE(log.Contains(Engine::Core::LogLevel::Error, "broken.json: /StorageUpgradePrices: has 1 entry"));
-    EXPECT_TRUE(log.Contains(Engine::Core::LogLevel::Error, "broken.json: /StorageLevels/1: expected a PileConfig"));
+    EXPECT_TRUE(
+        log.Contains(Engine::Core::LogLevel::Error, "broken.json: /StorageUpgradePrices: has 1 entry"));
+    EXPECT_TRUE(
+        log.Contains(Engine::Core::LogLevel::Error, "broken.json: /StorageLevels/1: expected a PileConfig"));
     EXPECT_TRUE(log.Contains(Engine::Core::LogLevel::Error, "broken.json: /BotsPrices: is empty"));
     EXPECT_TRUE(log.Contains(Engine::Core::LogLevel::Error, "BotsConfigs: is empty"));
     EXPECT_EQ(data.CurrentBotPrice(), CurrentGameData::PriceUnavailable);
     EXPECT_EQ(data.CurrentBotConfig().MaxGarbage, PileConfig().MaxGarbage);
     data.SetCurrentStorageLevel(1);
     EXPECT_EQ(data.CurrentStoragePrice(), CurrentGameData::PriceUnavailable);
-    EXPECT_EQ(data.CurrentStorageConfig().MaxGarbage, PileConfig().MaxGarbage) << "a null level reads as the default";
+    EXPECT_EQ(data.CurrentStorageConfig().MaxGarbage, PileConfig().MaxGarbage)
+        << "a null level reads as the default";
 
     CurrentGameData none(0, 0, bots, {}, world, &haptics);
     EXPECT_TRUE(log.Contains(Engine::Core::LogLevel::Error, "no UpgradeConfig"));

@@ -71,7 +71,8 @@ TEST(ExtensionsTest, GetRandomEntityDrawsUniformlyAndWalksForwardPastDeadMembers
     }
     Engine::Core::ScopedRandomState seeded(7);
     std::set<int> seen;
-    for (int i = 0; i < 200; ++i) seen.insert(Extensions::GetRandomEntity(filter).Id());
+    for (int i = 0; i < 200; ++i)
+        seen.insert(Extensions::GetRandomEntity(filter).Id());
     EXPECT_EQ(seen.size(), 4u) << "every member can be drawn";
 
     // Inside an iteration destroyed members stay listed; a draw on one moves on to the next alive

@@ -30,7 +30,8 @@ struct GroundingTest : ::testing::Test {
         ground = &runtime.CreateObject("Ground");
         ground->SetLayer(GroundLayer);
         ground->GetTransform().SetPosition({0, -0.5f, 0});
-        Engine::Physics::AddCollider(*ground, {.Shape = Engine::Physics::ShapeType::Box, .Size = {20, 1, 20}});
+        Engine::Physics::AddCollider(*ground,
+                                     {.Shape = Engine::Physics::ShapeType::Box, .Size = {20, 1, 20}});
         systems = std::make_unique<Engine::Ecs::EcsSystems>(world);
         systems->Add<GroundingSystem>(GroundingSystem::DefaultGroundMask);
         systems->Inject(&runtime);
@@ -57,27 +58,33 @@ struct RayCase {
     bool Grounded;
 };
 
-void PrintTo(const RayCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const RayCase& c, std::ostream* out) {
+    *out << c.Name;
+}
 
 class GroundingRayTest : public GroundingTest, public ::testing::WithParamInterface<RayCase> {};
 
 TEST_P(GroundingRayTest, AHitWithinTenUnitsGrounds) {
     const RayCase& c = GetParam();
-    const Entity e = c.IsPlayer ? Character<PlayerComponent>({2, c.Height, 3}) : Character<Bot>({2, c.Height, 3});
+    const Entity e =
+        c.IsPlayer ? Character<PlayerComponent>({2, c.Height, 3}) : Character<Bot>({2, c.Height, 3});
     systems->Run();
     EXPECT_EQ(e.Has<GroundedTag>(), c.Grounded);
 }
 
 // A player's ray starts 2 above it, a bot's at the bot: the ground is (height + 2) or height away.
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, GroundingRayTest,
-    ::testing::Values(RayCase{"PlayerStanding", true, 0.5f, true}, RayCase{"PlayerNineAndANineAwayFromOrigin", true, 7.9f, true},
-                      RayCase{"PlayerElevenFromOrigin", true, 9.0f, false},
-                      RayCase{"PlayerSunkOneBelowTheTop", true, -1.0f, true},
-                      RayCase{"BotJustAbove", false, 0.1f, true}, RayCase{"BotNineAbove", false, 9.5f, true},
-                      RayCase{"BotElevenAbove", false, 11.0f, false},
-                      RayCase{"BotInsideTheGround", false, -0.4f, false}),
-    [](const ::testing::TestParamInfo<RayCase>& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Lengths, GroundingRayTest,
+                         ::testing::Values(RayCase{"PlayerStanding", true, 0.5f, true},
+                                           RayCase{"PlayerNineAndANineAwayFromOrigin", true, 7.9f, true},
+                                           RayCase{"PlayerElevenFromOrigin", true, 9.0f, false},
+                                           RayCase{"PlayerSunkOneBelowTheTop", true, -1.0f, true},
+                                           RayCase{"BotJustAbove", false, 0.1f, true},
+                                           RayCase{"BotNineAbove", false, 9.5f, true},
+                                           RayCase{"BotElevenAbove", false, 11.0f, false},
+                                           RayCase{"BotInsideTheGround", false, -0.4f, false}),
+                         [](const ::testing::TestParamInfo<RayCase>& param) {
+                             return std::string(param.param.Name);
+                         });
 
 TEST_F(GroundingTest, TheTagFollowsTheCharacterOnAndOffTheGround) {
     const Entity player = Character<PlayerComponent>({0, 0.5f, 0});

@@ -33,7 +33,8 @@ struct SceneEntitiesInitTest : ::testing::Test {
     ~SceneEntitiesInitTest() override { systems.Destroy(); }
 
     GameObject& Template(const char* name, bool player = false, GameObject* parent = nullptr) {
-        GameObject& object = runtime.CreateObject(name, parent != nullptr ? &parent->GetTransform() : nullptr);
+        GameObject& object =
+            runtime.CreateObject(name, parent != nullptr ? &parent->GetTransform() : nullptr);
         auto& element = object.AddComponent<Modules::ViewHub::ViewElement>();
         if (player) element._components = {&object.AddComponent<PlayerLikeView>()};
         return object;

@@ -60,7 +60,8 @@ struct WavesTest : ::testing::Test {
         return object.GetTransform();
     }
     // A character with its body as a child at `bodyPosition`; T is PlayerComponent or Bot.
-    template <class T> Engine::Scene::Transform& Character(Vector3 bodyPosition, bool grounded, Entity* out = nullptr) {
+    template <class T>
+    Engine::Scene::Transform& Character(Vector3 bodyPosition, bool grounded, Entity* out = nullptr) {
         Engine::Scene::GameObject& root = runtime.CreateObject("Character");
         Engine::Scene::GameObject& body = runtime.CreateObject("Body", &root.GetTransform());
         body.GetTransform().SetPosition(bodyPosition);
@@ -97,7 +98,8 @@ TEST_F(WavesTest, ADriftingPlainLayerScalesAndShiftsTheNoise) {
     for (int frame = 0; frame < 4; ++frame) {
         Frame(0.25f);
         const float t = time.Time;
-        const float expected = 0.8f * (PerlinNoise((1.0f * 2 + t * 1.5f) / 2, (3.0f * 0.5f + t * -0.5f) / 2) - 0.5f);
+        const float expected =
+            0.8f * (PerlinNoise((1.0f * 2 + t * 1.5f) / 2, (3.0f * 0.5f + t * -0.5f) / 2) - 0.5f);
         EXPECT_NEAR(piece.Position().y, expected, 1e-6f) << "t = " << t;
     }
 }
@@ -120,10 +122,10 @@ TEST_F(WavesTest, AnAlternateLayerOscillatesAtTheSpeedsLengthBetweenMinusAndPlus
 }
 
 TEST_F(WavesTest, TheGameAndTheDrawnWaterAgreeEverywhere) {
-    const WavesConfig config =
-        Layers(6, {Iteration{.Speed = {0.7f, 0.2f}, .Scale = {1.0f, 0.8f}, .Height = 0.4f},
-                   Iteration{.Speed = {1.0f, 2.0f}, .Scale = {0.3f, 0.6f}, .Height = 0.15f, .Alternate = true},
-                   Iteration{.Speed = {-0.4f, 0.0f}, .Scale = {2.0f, 2.0f}, .Height = 0.05f}});
+    const WavesConfig config = Layers(
+        6, {Iteration{.Speed = {0.7f, 0.2f}, .Scale = {1.0f, 0.8f}, .Height = 0.4f},
+            Iteration{.Speed = {1.0f, 2.0f}, .Scale = {0.3f, 0.6f}, .Height = 0.15f, .Alternate = true},
+            Iteration{.Speed = {-0.4f, 0.0f}, .Scale = {2.0f, 2.0f}, .Height = 0.05f}});
     Build(config);
     Engine::Render::WaterDesc water;
     water.Dimension = config.Dimension;
@@ -132,7 +134,8 @@ TEST_F(WavesTest, TheGameAndTheDrawnWaterAgreeEverywhere) {
     for (int i = 0; i < 50; ++i) {
         Frame(0.13f);
         const Vector3 at{-20.0f + 1.7f * static_cast<float>(i), 0.0f, 13.0f - 0.9f * static_cast<float>(i)};
-        EXPECT_NEAR(waves->CalculatePosition(at), Engine::Render::WaveHeight(water, at.x, at.z, time.Time), 1e-5f);
+        EXPECT_NEAR(waves->CalculatePosition(at), Engine::Render::WaveHeight(water, at.x, at.z, time.Time),
+                    1e-5f);
     }
 }
 
