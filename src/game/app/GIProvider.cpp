@@ -18,6 +18,7 @@
 #include "src/game/general/WavesSystem.h"
 #include "src/game/joystick/JoystickPanelDrawer.h"
 #include "src/game/joystick/JoystickSystem.h"
+#include "src/game/player/PlayerMovementSystem.h"
 #include "src/physics_bridge/ContactComponents.h"
 #include "src/player_level/ProgressionInfoSaveDataLoader.h"
 #include "src/user_input/PrimaryPointer.h"
@@ -114,7 +115,7 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
     group->Add<Joystick::JoystickSystem>(joystick, pointer);            // 5
     group->Add<Joystick::JoystickPanelDrawer>(joystick);                // 6
     //                                                                     7 TileInitSystem
-    //                                                                     8 PlayerMovementSystem
+    group->Add<Player::PlayerMovementSystem>();                         // 8
     //                                                                     9 TileTriggerSystem
     //                                                                    10 ResourcesTransferringSystem
     //                                                                    11 TilesUnlockSystem

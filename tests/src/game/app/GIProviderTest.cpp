@@ -141,6 +141,7 @@ TEST(GIProvider, BuildsTheGameGroupInRunOrderWithItsOneFrameSignals) {
                                               "Modules::Quorvel::General::SceneEntitiesInitSystem",
                                               "Modules::Quorvel::Joystick::JoystickSystem",
                                               "Modules::Quorvel::Joystick::JoystickPanelDrawer",
+                                              "Modules::Quorvel::Player::PlayerMovementSystem",
                                               "Modules::Quorvel::General::GroundingSystem",
                                               "Modules::Quorvel::General::WavesSystem",
                                               "Modules::Quorvel::EventHandlers::OnGamePlayStateEnter",
@@ -273,7 +274,7 @@ TEST(GIProvider, UnsetConfigurationsAreNamedAndDefaultsUsed) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "GIProvider: JoystickConfig is not set"));
     // The game still starts, on the defaults.
     EXPECT_TRUE(g.Root().IsRunning());
-    EXPECT_EQ(g.GameGroup().Members().size(), 8u);
+    EXPECT_EQ(g.GameGroup().Members().size(), 9u);
 }
 
 // ---- One-frame game signals ----
