@@ -18,6 +18,7 @@
 #include "engine/platform/IPlatform.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/scene/AssetCheck.h"
+#include "src/game/general/ConfigValidation.h"
 
 namespace {
 
@@ -47,7 +48,10 @@ int main(int argc, char** argv) {
     }
     if (options.CheckAssets) {
         const std::string dir = options.CheckAssets->empty() ? DefaultAssetsFolder().string() : *options.CheckAssets;
-        return Engine::Scene::RunAssetCheck(dir, std::cout, RegisterGameTypes);
+        // Documents first (format, types, references), then the game's own configuration rules.
+        const int documents = Engine::Scene::RunAssetCheck(dir, std::cout, RegisterGameTypes);
+        const int rules = Modules::Quorvel::General::RunConfigRuleCheck(dir, std::cout, RegisterGameTypes);
+        return documents | rules;
     }
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
