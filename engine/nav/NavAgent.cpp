@@ -240,6 +240,7 @@ void NavAgent::BeginStep(Detail::AgentStep& step, NavGrid& grid, std::uint64_t b
         _checkSight = true;
     }
     step.Position = position;
+    step.Velocity = _hasWritten ? _written : _velocity;
     if (_hasWritten) {
         step.Driven = true;
         step.Desired = _written;
@@ -280,17 +281,17 @@ void NavAgent::FinishStep(Detail::AgentStep& step, const NavGrid& grid, float de
         _hasWritten = false;
         end = grid.Move(start, velocity * deltaTime);
         if (_hasPath) _checkSight = true;
-    } else {
-        const Vector3 desired = Vector3::ClampMagnitude(step.Desired, step.Speed);
-        velocity = _checked.Acceleration > 0.0f
-                       ? Vector3::MoveTowards(_velocity, desired, _checked.Acceleration * deltaTime)
-                       : desired;
-        velocity = Vector3::ClampMagnitude(Flat(velocity), step.Speed);
-        const float along = step.Following ? Vector3::Dot(velocity, step.Heading) : 0.0f;
-        if (step.Following && along > 0.0f) {
+    } else if (step.Following) {
+        const float wanted = step.Desired.Magnitude();
+        const float speed = _checked.Acceleration > 0.0f
+                                ? Core::Mathf::MoveTowards(_velocity.Magnitude(), wanted, _checked.Acceleration * deltaTime)
+                                : wanted;
+        velocity = Vector3::ClampMagnitude(step.Heading * speed + step.Push, step.Speed);
+        const float along = Vector3::Dot(velocity, step.Heading);
+        const Vector3 lateral = velocity - step.Heading * along;
+        if (along > 0.0f) {
             bool arrived = false;
             end = WalkPath(grid, start, along * deltaTime, _checked.StoppingDistance, arrived);
-            const Vector3 lateral = velocity - step.Heading * along;
             if (arrived) {
                 velocity = {};
             } else if (lateral.SqrMagnitude() > 1e-10f) {
@@ -299,8 +300,15 @@ void NavAgent::FinishStep(Detail::AgentStep& step, const NavGrid& grid, float de
             }
         } else {
             end = grid.Move(start, velocity * deltaTime);
-            if (_hasPath && (end.x != start.x || end.z != start.z)) _checkSight = true;
+            _checkSight = true;
         }
+    } else {
+        const Vector3 wanted = Vector3::ClampMagnitude(step.Push, step.Speed);
+        velocity = _checked.Acceleration > 0.0f
+                       ? Vector3::MoveTowards(_velocity, wanted, _checked.Acceleration * deltaTime)
+                       : wanted;
+        end = grid.Move(start, velocity * deltaTime);
+        if (_hasPath && (end.x != start.x || end.z != start.z)) _checkSight = true;
     }
     _velocity = velocity;
 

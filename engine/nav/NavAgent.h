@@ -28,9 +28,11 @@
 //   - A velocity written since the last step (SetVelocity) moves the agent by velocity × dt, with
 //     no acceleration, speed limit or avoidance; Velocity() reads it back. The path is kept, and is
 //     found again at the next step that follows it if its next corner is no longer in sight.
-//   - Otherwise, with a path, not IsStopped and more than StoppingDistance to go: it steers towards
-//     the path's next corner at up to Speed, changing velocity by at most Acceleration × dt,
-//     slowing down so as to stop at StoppingDistance from the end, and gets avoidance pushes.
+//   - Otherwise, with a path, not IsStopped and more than StoppingDistance to go: it walks along
+//     the path's legs at up to Speed, its speed changing by at most Acceleration × dt (turns at
+//     corners are not slowed), braking so as to stop at StoppingDistance from the end. Avoidance
+//     pushes add to that velocity (the sum is limited to Speed) and may take it off the legs, after
+//     which it heads for the next corner again (or finds a new path if that is out of sight).
 //     Reaching the stopping point it stops there exactly (velocity zero); the path stays.
 //   - Otherwise it brakes to a stand (at Acceleration) and still gets avoidance pushes.
 // With UpdateRotation, the transform turns about world up towards the direction of travel at up
@@ -60,8 +62,10 @@ namespace Detail {
 struct AgentStep {
     NavAgent* Agent = nullptr;
     Core::Vector3 Position;
-    Core::Vector3 Desired; // velocity it wants, avoidance pushes included
+    Core::Vector3 Desired; // velocity it wants along its path (zero when not following it)
+    Core::Vector3 Push;    // avoidance, units per second
     Core::Vector3 Heading; // unit direction along its path, when Following
+    Core::Vector3 Velocity; // at the start of the step (as written, when Driven)
     float Speed = 0.0f;
     float Radius = 0.0f;
     int Priority = 0;

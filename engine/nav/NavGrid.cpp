@@ -211,14 +211,8 @@ bool NavGrid::Nearest(Vector3 point, Vector3& nearest) const {
     return bestSq < std::numeric_limits<float>::infinity();
 }
 
-bool NavGrid::LineOfSight(Vector3 a, Vector3 b) const {
-    int ix = 0;
-    int iz = 0;
-    int ex = 0;
-    int ez = 0;
-    if (!CellOf(a.x, a.z, ix, iz) || !CellOf(b.x, b.z, ex, ez) || !Walkable(ix, iz) || !Walkable(ex, ez)) {
-        return false;
-    }
+double NavGrid::Trace(Vector3 a, Vector3 b, int& ix, int& iz, int& hitAxis) const {
+    hitAxis = 0;
     // Cell walk along the segment in grid units (double: long segments keep their exact cells).
     const double ax = static_cast<double>(a.x) / _cellSize - _originX;
     const double az = static_cast<double>(a.z) / _cellSize - _originZ;
@@ -232,25 +226,50 @@ bool NavGrid::LineOfSight(Vector3 a, Vector3 b) const {
     double nextX = stepX > 0 ? (ix + 1 - ax) / dx : (stepX < 0 ? (ax - ix) / -dx : Never);
     double nextZ = stepZ > 0 ? (iz + 1 - az) / dz : (stepZ < 0 ? (az - iz) / -dz : Never);
     constexpr double Corner = 1e-9;
-    const int maxSteps = std::abs(ex - ix) + std::abs(ez - iz) + 2;
-    for (int steps = 0; (ix != ex || iz != ez) && steps < maxSteps; ++steps) {
+    const int maxSteps = 2 * (_width + _depth) + 4;
+    for (int steps = 0; steps < maxSteps; ++steps) {
+        const double t = std::min(nextX, nextZ);
+        if (t >= 1.0) return 1.0;
         if (std::abs(nextX - nextZ) < Corner) {
             // Through a grid corner: every cell meeting there must be walkable.
-            if (!Walkable(ix + stepX, iz) || !Walkable(ix, iz + stepZ)) return false;
+            if (!Walkable(ix + stepX, iz) || !Walkable(ix, iz + stepZ) || !Walkable(ix + stepX, iz + stepZ)) {
+                hitAxis = 2;
+                return t;
+            }
             ix += stepX;
             iz += stepZ;
             nextX += deltaX;
             nextZ += deltaZ;
         } else if (nextX < nextZ) {
+            if (!Walkable(ix + stepX, iz)) {
+                hitAxis = 0;
+                return t;
+            }
             ix += stepX;
             nextX += deltaX;
         } else {
+            if (!Walkable(ix, iz + stepZ)) {
+                hitAxis = 1;
+                return t;
+            }
             iz += stepZ;
             nextZ += deltaZ;
         }
-        if (!Walkable(ix, iz)) return false;
     }
-    return true;
+    hitAxis = 2;
+    return std::min(std::min(nextX, nextZ), 1.0);
+}
+
+bool NavGrid::LineOfSight(Vector3 a, Vector3 b) const {
+    int ix = 0;
+    int iz = 0;
+    int ex = 0;
+    int ez = 0;
+    if (!CellOf(a.x, a.z, ix, iz) || !CellOf(b.x, b.z, ex, ez) || !Walkable(ix, iz) || !Walkable(ex, ez)) {
+        return false;
+    }
+    int hitAxis = 0;
+    return Trace(a, b, ix, iz, hitAxis) >= 1.0;
 }
 
 std::int32_t NavGrid::Search(std::int32_t start, std::int32_t goal) {
@@ -370,53 +389,61 @@ void NavGrid::Smooth(Vector3 start, Vector3 end, std::vector<Vector3>& corners) 
     corners.push_back(end);
 }
 
+float NavGrid::SlideAxis(int axis, float value, float delta, int& ix, int& iz) const {
+    const int origin = axis == 0 ? _originX : _originZ;
+    const int count = axis == 0 ? _width : _depth;
+    int& index = axis == 0 ? ix : iz;
+    const float target = value + delta;
+    // Limited to one past the grid on either side (all blocked), which bounds the walk below.
+    const double g = std::floor(static_cast<double>(target) / _cellSize) - origin;
+    const int end = static_cast<int>(std::clamp(g, -1.0, static_cast<double>(count)));
+    if (end == index) return target;
+    const int step = end > index ? 1 : -1;
+    for (int i = index + step;; i += step) {
+        if (!(axis == 0 ? Walkable(i, iz) : Walkable(ix, i))) {
+            const float edge = static_cast<float>(origin + (step > 0 ? i : i + 1)) * _cellSize;
+            index = i - step;
+            return step > 0 ? edge - Inset() : edge + Inset();
+        }
+        if (i == end) {
+            index = i;
+            return target;
+        }
+    }
+}
+
 Vector3 NavGrid::Move(Vector3 from, Vector3 delta) const {
     int ix = 0;
     int iz = 0;
     if (!CellOf(from.x, from.z, ix, iz) || !Walkable(ix, iz) || !std::isfinite(delta.x) || !std::isfinite(delta.z)) {
         return from;
     }
+    // No move can go further than across the grid; shorter steps keep the trace in range.
+    const float reach = static_cast<float>(_width + _depth + 2) * _cellSize;
+    const float length = std::hypot(delta.x, delta.z);
+    if (length > reach) delta *= reach / length;
+    const Vector3 to{from.x + delta.x, from.y, from.z + delta.z};
+    int hitAxis = 0;
+    const double t = Trace(from, to, ix, iz, hitAxis);
+    if (t >= 1.0) {
+        int ex = 0;
+        int ez = 0;
+        if (CellOf(to.x, to.z, ex, ez) && Walkable(ex, ez)) return to;
+        // Rounding put the end a hair over an edge the trace saw as clear: stay in the last cell.
+        hitAxis = 2;
+    }
+    // Stop a hair inside the last walkable cell, then spend the rest of the move along the edge.
+    const float x0 = static_cast<float>(_originX + ix) * _cellSize;
+    const float z0 = static_cast<float>(_originZ + iz) * _cellSize;
     const float inset = Inset();
-    // Index of the cell a coordinate falls in, limited to one past the grid on either side (all
-    // blocked), which bounds the walk below by the grid's size.
-    auto cellIndex = [this](float value, int origin, int count) {
-        const double g = std::floor(static_cast<double>(value) / _cellSize) - origin;
-        return static_cast<int>(std::clamp(g, -1.0, static_cast<double>(count)));
-    };
-    Vector3 result = from;
-    const float targetX = from.x + delta.x;
-    const int endX = cellIndex(targetX, _originX, _width);
-    result.x = targetX;
-    if (endX != ix) {
-        const int step = endX > ix ? 1 : -1;
-        for (int i = ix + step;; i += step) {
-            if (!Walkable(i, iz)) {
-                const float edge = static_cast<float>(_originX + (step > 0 ? i : i + 1)) * _cellSize;
-                result.x = step > 0 ? edge - inset : edge + inset;
-                ix = i - step;
-                break;
-            }
-            if (i == endX) {
-                ix = i;
-                break;
-            }
-        }
-    }
-    const float targetZ = from.z + delta.z;
-    const int endZ = cellIndex(targetZ, _originZ, _depth);
-    result.z = targetZ;
-    if (endZ != iz) {
-        const int step = endZ > iz ? 1 : -1;
-        for (int k = iz + step;; k += step) {
-            if (!Walkable(ix, k)) {
-                const float edge = static_cast<float>(_originZ + (step > 0 ? k : k + 1)) * _cellSize;
-                result.z = step > 0 ? edge - inset : edge + inset;
-                break;
-            }
-            if (k == endZ) break;
-        }
-    }
-    return result;
+    const float tf = static_cast<float>(t);
+    Vector3 p{std::clamp(from.x + delta.x * tf, x0 + inset, x0 + _cellSize - inset), from.y,
+              std::clamp(from.z + delta.z * tf, z0 + inset, z0 + _cellSize - inset)};
+    const float restX = to.x - p.x;
+    const float restZ = to.z - p.z;
+    if (hitAxis != 0) p.x = SlideAxis(0, p.x, restX, ix, iz);
+    if (hitAxis != 1) p.z = SlideAxis(1, p.z, restZ, ix, iz);
+    return p;
 }
 
 } // namespace Engine::Nav

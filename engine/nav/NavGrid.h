@@ -87,10 +87,10 @@ public:
     // cleared first and left empty for Invalid.
     NavPathStatus FindPath(Vector3 from, Vector3 to, std::vector<Vector3>& corners);
 
-    // Where a point on the area ends up when it moves by `delta` (XZ) without leaving the area:
-    // the move is taken along x, then along z, each stopped a hair before the first blocked cell
-    // (so an agent slides along edges). y of the result is `from.y`. A start off the area does not
-    // move.
+    // Where a point on the area ends up when it moves by `delta` (XZ) without leaving the area: it
+    // goes straight until a hair before the first blocked cell, then slides along that cell's edge
+    // with what is left of the move (along x, then z, when it met a blocked corner). y of the result
+    // is `from.y`. A start off the area does not move.
     Vector3 Move(Vector3 from, Vector3 delta) const;
 
     // Cells visited by the last FindPath (for diagnostics and benchmarks).
@@ -105,6 +105,13 @@ private:
     // Largest grid accepted (cells); a bigger area is refused with an error.
     static constexpr std::int64_t MaxCells = std::int64_t{1} << 22;
 
+    // How far along a -> b (0..1) the segment stays on walkable cells; 1 when it does all the way.
+    // `hitAxis` says which grid line it was stopped at: 0 an x line, 1 a z line, 2 a corner. The
+    // start cell must be walkable; ix, iz end as the last walkable cell.
+    double Trace(Vector3 a, Vector3 b, int& ix, int& iz, int& hitAxis) const;
+    // One axis of a slide: moves `value` (axis 0: x, 1: z) from cell (ix, iz) by `delta`, stopped
+    // before the first blocked cell; updates the cell.
+    float SlideAxis(int axis, float value, float delta, int& ix, int& iz) const;
     bool CellOf(float x, float z, int& ix, int& iz) const;
     bool Walkable(int ix, int iz) const {
         return ix >= 0 && iz >= 0 && ix < _width && iz < _depth &&

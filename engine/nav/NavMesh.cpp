@@ -121,6 +121,7 @@ void NavMesh::SetSettings(const NavMeshSettings& settings) {
     check(checked.CellSize, NavGrid::MinCellSize, 0.25f, "CellSize");
     check(checked.AvoidanceMargin, 0.0f, 0.1f, "AvoidanceMargin");
     check(checked.AvoidanceStrength, 0.0f, 2.0f, "AvoidanceStrength");
+    check(checked.AvoidanceTime, 0.0f, 1.0f, "AvoidanceTime");
     _settings = checked;
 }
 
@@ -262,9 +263,10 @@ void NavMesh::AdvanceTweens(float deltaTime) { Step(deltaTime); }
 
 void NavMesh::Avoidance(std::vector<Detail::AgentStep>& states) const {
     const std::size_t count = states.size();
+    const float horizon = _settings.AvoidanceTime;
     for (std::size_t i = 0; i < count; ++i) {
         Detail::AgentStep& self = states[i];
-        if (self.Driven || self.Speed <= 0.0f) continue;
+        if (self.Driven || !self.OnArea || self.Speed <= 0.0f) continue;
         Vector3 push;
         for (std::size_t j = 0; j < count; ++j) {
             if (j == i) continue;
@@ -277,30 +279,36 @@ void NavMesh::Avoidance(std::vector<Detail::AgentStep>& states) const {
             }
             if (weight == 0.0f) continue;
             const float reach = self.Radius + other.Radius + _settings.AvoidanceMargin;
+            if (reach <= 0.0f) continue;
             const Vector3 offset = Flat(self.Position - other.Position);
-            const float distanceSq = offset.SqrMagnitude();
-            if (distanceSq >= reach * reach || reach <= 0.0f) continue;
+            const Vector3 closing = Flat(self.Velocity - other.Velocity);
+            // Time of closest approach within the horizon.
+            const float closingSq = closing.SqrMagnitude();
+            float t = 0.0f;
+            if (closingSq > 1e-8f && horizon > 0.0f) {
+                t = std::clamp(-Vector3::Dot(offset, closing) / closingSq, 0.0f, horizon);
+            }
+            const Vector3 apart = offset + closing * t;
+            const float distanceSq = apart.SqrMagnitude();
+            if (distanceSq >= reach * reach) continue;
             const float distance = std::sqrt(distanceSq);
             Vector3 away;
-            if (distance > 1e-5f) {
-                away = offset / distance;
+            if (distance > 1e-4f * reach) {
+                away = apart / distance;
             } else {
-                // On top of each other: part along x, the older agent to the left.
-                away = self.Agent->InstanceId() > other.Agent->InstanceId() ? Vector3::Right() : Vector3::Left();
+                // Head on (or on top of each other): step to the right of the way it is going.
+                Vector3 way = self.Following ? self.Heading : closing.Normalized();
+                if (way.SqrMagnitude() == 0.0f) way = offset.Normalized();
+                if (way.SqrMagnitude() == 0.0f) {
+                    way = self.Agent->InstanceId() > other.Agent->InstanceId() ? Vector3::Forward() : Vector3::Back();
+                }
+                away = {way.z, 0.0f, -way.x};
             }
             const float depth = (reach - distance) / reach;
-            push += away * (depth * weight);
-            if (self.Following) {
-                // Someone ahead: step aside as well, away from their side (to the right when in line).
-                const float ahead = -Vector3::Dot(self.Heading, away);
-                if (ahead > 0.0f) {
-                    Vector3 side{self.Heading.z, 0.0f, -self.Heading.x};
-                    if (Vector3::Dot(side, away) < -1e-4f) side = -side;
-                    push += side * (depth * weight * ahead);
-                }
-            }
+            const float soon = horizon > 0.0f ? 1.0f - t / horizon : 1.0f;
+            push += away * (depth * soon * weight);
         }
-        self.Desired += push * (_settings.AvoidanceStrength * self.Speed);
+        self.Push = push * (_settings.AvoidanceStrength * self.Speed);
     }
 }
 

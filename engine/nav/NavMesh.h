@@ -20,12 +20,15 @@
 // set in Update takes effect in the same frame; cameras in LateUpdate and game systems in the next
 // frame's Update read the new positions. Agents never touch y (see NavAgent.h).
 //
-// Avoidance. Agents closer than the sum of their radii plus Settings().AvoidanceMargin push each
-// other apart through their velocities, computed from the positions at the start of the step (the
-// order of agents does not matter). The agent with the higher AvoidancePriority number gives way
-// to the lower one, equal numbers share the push; an agent driven by a written velocity never
-// yields and every other agent gives way to it. An agent walking towards one in front of it also
-// steps aside, to its right when they are exactly in line. Cost: O(agents²) distance checks a step.
+// Avoidance. Each pair of agents is projected forward along their current velocities for up to
+// Settings().AvoidanceTime seconds; if at their closest approach in that time they come nearer
+// than the sum of their radii plus Settings().AvoidanceMargin, the one that gives way gets a push
+// added to its velocity, away from the other's position at that moment, stronger the deeper and
+// the sooner the overlap (agents already overlapping are pushed straight apart). Exactly in line,
+// it steps to its right. The agent with the higher AvoidancePriority number gives way to the
+// lower one, equal numbers share the push; an agent driven by a written velocity never yields and
+// every other agent gives way to it. All of it is computed from the positions and velocities at
+// the start of the step, so the order of agents does not matter. Cost: O(agents²) checks a step.
 //
 // Precondition: make the mesh after its Runtime and destroy it before; one per Runtime (a second
 // one logs an error and stays unregistered: it steps only when Step is called).
@@ -53,6 +56,8 @@ struct NavMeshSettings {
     float AvoidanceMargin = 0.1f;
     // Push at full overlap, in multiples of the yielding agent's Speed (before the clamp to Speed).
     float AvoidanceStrength = 2.0f;
+    // How far ahead agents look for a coming overlap, seconds.
+    float AvoidanceTime = 1.0f;
 };
 
 struct NavPath {
