@@ -10,6 +10,7 @@
 
 #include "apps/quorvel/CommandLine.h"
 #include "engine/haptics/IHaptics.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/IPlatform.h"
 #include "engine/platform/PlatformService.h"
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<Engine::Haptics::IHaptics> _haptics;
     Engine::Tween::TweenEngine _tweens{_runtime};
     Engine::Physics::PhysicsWorld _physics{_runtime};
+    Engine::Nav::NavMesh _nav{_runtime};
     Engine::Ui::EventSystem _events{_runtime};
     Engine::Scene::DocumentStore _store;
     std::optional<Engine::Scene::BuildList> _buildList;

@@ -11,8 +11,10 @@
 #include "engine/scene/Runtime.h"
 #include "src/container/MonoContainer.h"
 #include "src/currency/WalletsFacade.h"
+#include "src/game/general/Components.h"
 #include "src/game/joystick/JoystickData.h"
 #include "src/root_ecs/EcsStartup.h"
+#include "src/view_hub/SceneView.h"
 #include "src/ui_core/ScreensReport.h"
 
 namespace Quorvel::App {
@@ -51,6 +53,15 @@ bool LimitReached(const Engine::Scene::Runtime& runtime, const Options& options,
 // The player and the joystick as the game's world holds them.
 void ReadGameState(Engine::Ecs::World& world, RunSummary& summary) {
     using Engine::Ecs::Inc;
+    auto& players = world.GetFilter<Inc<Modules::Quorvel::General::PlayerComponent, Modules::ViewHub::SceneView>>();
+    if (!players.IsEmpty()) {
+        if (const auto* root = players.Get<Modules::ViewHub::SceneView>(0).Transform.Get()) {
+            const auto position = root->Position();
+            summary.PlayerState = PlayerReport{
+                {position.x, position.y, position.z},
+                players.GetEntity(0).Has<Modules::Quorvel::General::GroundedTag>()};
+        }
+    }
     auto& joysticks = world.GetFilter<Inc<Modules::Quorvel::Joystick::JoystickData>>();
     if (!joysticks.IsEmpty()) {
         const auto input = joysticks.Get<Modules::Quorvel::Joystick::JoystickData>(0).Input;

@@ -2,16 +2,24 @@
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/camera/CameraTypes.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiTypes.h"
 #include "src/container/ContainerTypes.h"
 #include "src/currency/CurrencyTypes.h"
 #include "src/game/app/AppStartup.h"
+#include "src/game/general/GeneralTypes.h"
+#include "src/game/joystick/JoystickTypes.h"
+#include "src/game/player/PlayerTypes.h"
 #include "src/game/ui/StateTransitionButton.h"
+#include "src/physics_bridge/PhysicsBridgeTypes.h"
 #include "src/player_level/ProgressionInfoSaveDataLoader.h"
 #include "src/root_ecs/RootEcsTypes.h"
 #include "src/ui_core/UICoreTypes.h"
+#include "src/user_input/UserInputTypes.h"
+#include "src/vibro_service/VibroServiceTypes.h"
+#include "src/view_hub/ViewHubTypes.h"
 
 namespace Quorvel::App {
 
@@ -28,6 +36,14 @@ void RegisterGameTypes(Engine::Scene::TypeRegistry& components, Engine::Scene::C
     Modules::UICore::RegisterUICoreTypes(components, configs);
     Modules::PlayerLevel::RegisterPlayerLevelTypes(components, configs);
     Modules::Quorvel::UI::RegisterStateButtonTypes(components);
+    Engine::Nav::RegisterNavTypes(components);
+    Modules::ViewHub::RegisterViewHubTypes(components, configs);
+    Modules::PhysicsBridge::RegisterPhysicsBridgeTypes(components, configs);
+    Modules::VibroService::RegisterVibroServiceTypes(components, configs);
+    Modules::UserInput::RegisterUserInputTypes(components);
+    Modules::Quorvel::General::RegisterGeneralTypes(components, configs);
+    Modules::Quorvel::Joystick::RegisterJoystickTypes(components, configs);
+    Modules::Quorvel::Player::RegisterPlayerTypes(components);
 }
 
 } // namespace Quorvel::App

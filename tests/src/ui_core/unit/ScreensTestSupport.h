@@ -20,6 +20,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
+#include "src/game/joystick/JoystickTypes.h"
 #include "src/root_ecs/EcsStartup.h"
 #include "src/ui_core/AUIEntity.h"
 #include "src/ui_core/ECSUIScreen.h"
@@ -28,6 +29,7 @@
 #include "src/ui_core/UICoreTypes.h"
 #include "src/ui_core/UIScreen.h"
 #include "src/ui_core/UIUpdate.h"
+#include "src/vibro_service/VibroServiceTypes.h"
 
 namespace ScreensTest {
 
@@ -114,6 +116,9 @@ inline void RegisterTestTypes(Engine::Scene::TypeRegistry& types, Engine::Scene:
     Engine::Ui::RegisterUiTypes(types);
     Engine::Anim::RegisterAnimTypes(types);
     Modules::UICore::RegisterUICoreTypes(types, configs);
+    // The shipped gameplay screen also carries the game's joystick panel and vibration switch.
+    Modules::Quorvel::Joystick::RegisterJoystickTypes(types, configs);
+    Modules::VibroService::RegisterVibroServiceTypes(types, configs);
     types.Register<ProbeElement>("ProbeElement");
 }
 
