@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "engine/prefs/IPrefs.h"
+#include "engine/scene/ConfigAsset.h"
+#include "engine/scene/Reflection.h"
 #include "src/level_spawner/OverfillStrategy.h"
 #include "src/level_spawner/RandomIDShuffle.h"
 
 namespace Modules::LevelSpawner {
 
-class LevelsCollection {
+class LevelsCollection : public Engine::Scene::ConfigAsset {
 public:
     // Save key of this collection's shuffle (the additive-scene list uses "levels_collection_s").
     static constexpr std::string_view SaveKey = "levels_collection_a";
@@ -46,6 +48,12 @@ public:
     std::vector<std::string> Levels;
     // Built by Init; not stored in the asset.
     std::optional<RandomIDShuffle> randomIDShuffle;
+
+    static void Describe(Engine::Scene::TypeDesc<LevelsCollection>& d) {
+        d.Field("_overfillStrategy", &LevelsCollection::_overfillStrategy)
+            .Field("_shuffleStartId", &LevelsCollection::_shuffleStartId)
+            .Field("Levels", &LevelsCollection::Levels);
+    }
 
 private:
     // False (after logging) when the list is empty or `id` had to be corrected.

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "src/utils/MappingRangeEntry.h"
+#include "engine/scene/ConfigAsset.h"
+#include "engine/scene/Reflection.h"
 
 namespace Modules::Utils {
 
-class MappingRange {
+class MappingRange : public Engine::Scene::ConfigAsset {
 public:
     MappingRange() = default;
     // Kept as given; call Sort() if the entries are not in ascending order of Min.
@@ -29,6 +31,10 @@ public:
     // and returns an entry that maps everything to 0.
     [[nodiscard]] const MappingRangeEntry& GetRange(float value) const;
     [[nodiscard]] float GetRangedValue(float value) const { return GetRange(value).GetRangedValue(value); }
+
+    static void Describe(Engine::Scene::TypeDesc<MappingRange>& d) {
+        d.Field("_entries", &MappingRange::_entries);
+    }
 
 private:
     std::vector<MappingRangeEntry> _entries;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/scene/Reflection.h"
+
 namespace Modules::Utils {
 
 struct MappingRangeEntry {
@@ -15,6 +17,14 @@ struct MappingRangeEntry {
     // `x` clamped to [Min, Max] (raised to Min first, then lowered to Max) and mapped linearly.
     // A degenerate entry (Max == Min) gives MinValue instead of dividing by zero.
     [[nodiscard]] float GetRangedValue(float x) const;
+
+    static void Describe(Engine::Scene::TypeDesc<MappingRangeEntry>& d) {
+        d.Field("Id", &MappingRangeEntry::Id)
+            .Field("Min", &MappingRangeEntry::Min)
+            .Field("Max", &MappingRangeEntry::Max)
+            .Field("MinValue", &MappingRangeEntry::MinValue)
+            .Field("MaxValue", &MappingRangeEntry::MaxValue);
+    }
 };
 
 } // namespace Modules::Utils

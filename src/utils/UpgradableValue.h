@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "src/utils/FloatText.h"
+#include "engine/scene/ConfigAsset.h"
+#include "engine/scene/Reflection.h"
 
 namespace Modules::Utils {
 
-class UpgradableValue {
+class UpgradableValue : public Engine::Scene::ConfigAsset {
 public:
     UpgradableValue() = default;
     UpgradableValue(std::vector<float> values, float valueIncreaseRate)
@@ -36,6 +38,12 @@ public:
     void SetValueIncreaseRate(float rate) { _valueIncreaseRate = rate; }
     [[nodiscard]] const std::string& ValuesRange() const { return _valuesRange; }
     void SetValuesRange(std::string text) { _valuesRange = std::move(text); }
+
+    static void Describe(Engine::Scene::TypeDesc<UpgradableValue>& d) {
+        d.Field("_values", &UpgradableValue::_values)
+            .Field("_valueIncreaseRate", &UpgradableValue::_valueIncreaseRate)
+            .Field("_valuesRange", &UpgradableValue::_valuesRange);
+    }
 
 private:
     // Stored fields, in asset order.

@@ -11,10 +11,12 @@
 
 #include "engine/core/Vector3.h"
 #include "src/utils/FloatText.h"
+#include "engine/scene/ConfigAsset.h"
+#include "engine/scene/Reflection.h"
 
 namespace Modules::Utils {
 
-class UpgradableVector {
+class UpgradableVector : public Engine::Scene::ConfigAsset {
 public:
     using Vector3 = Engine::Core::Vector3;
 
@@ -49,6 +51,13 @@ public:
     void SetYValuesRange(std::string text) { _YValuesRange = std::move(text); }
     [[nodiscard]] const std::string& ZValuesRange() const { return _ZValuesRange; }
     void SetZValuesRange(std::string text) { _ZValuesRange = std::move(text); }
+
+    static void Describe(Engine::Scene::TypeDesc<UpgradableVector>& d) {
+        d.Field("_values", &UpgradableVector::_values)
+            .Field("_valueIncreaseRate", &UpgradableVector::_valueIncreaseRate)
+            .Field("_YValuesRange", &UpgradableVector::_YValuesRange)
+            .Field("_ZValuesRange", &UpgradableVector::_ZValuesRange);
+    }
 
 private:
     // Stored fields, in asset order.
