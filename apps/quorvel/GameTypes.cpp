@@ -13,11 +13,13 @@
 #include "src/game/joystick/JoystickTypes.h"
 #include "src/game/player/PlayerTypes.h"
 #include "src/game/ui/StateTransitionButton.h"
+#include "src/level_spawner/LevelSpawnerTypes.h"
 #include "src/physics_bridge/PhysicsBridgeTypes.h"
 #include "src/player_level/ProgressionInfoSaveDataLoader.h"
 #include "src/root_ecs/RootEcsTypes.h"
 #include "src/ui_core/UICoreTypes.h"
 #include "src/user_input/UserInputTypes.h"
+#include "src/utils/UtilsTypes.h"
 #include "src/vibro_service/VibroServiceTypes.h"
 #include "src/view_hub/ViewHubTypes.h"
 
@@ -31,7 +33,7 @@ void RegisterGameTypes(Engine::Scene::TypeRegistry& components, Engine::Scene::C
     Engine::Camera::RegisterCameraTypes(components);
     Modules::Container::RegisterContainerTypes(components, configs);
     Modules::RootEcs::RegisterRootEcsTypes(components);
-    Modules::Currency::RegisterCurrencyTypes(configs);
+    Modules::Currency::RegisterCurrencyTypes(components, configs);
     Modules::Quorvel::App::RegisterAppTypes(components);
     Modules::UICore::RegisterUICoreTypes(components, configs);
     Modules::PlayerLevel::RegisterPlayerLevelTypes(components, configs);
@@ -44,6 +46,8 @@ void RegisterGameTypes(Engine::Scene::TypeRegistry& components, Engine::Scene::C
     Modules::Quorvel::General::RegisterGeneralTypes(components, configs);
     Modules::Quorvel::Joystick::RegisterJoystickTypes(components, configs);
     Modules::Quorvel::Player::RegisterPlayerTypes(components);
+    Modules::LevelSpawner::RegisterLevelSpawnerTypes(components, configs);
+    Modules::Utils::RegisterUtilsTypes(configs);
 }
 
 } // namespace Quorvel::App

@@ -20,6 +20,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
+#include "src/currency/CurrencyTypes.h"
 #include "src/game/joystick/JoystickTypes.h"
 #include "src/root_ecs/EcsStartup.h"
 #include "src/ui_core/AUIEntity.h"
@@ -116,7 +117,9 @@ inline void RegisterTestTypes(Engine::Scene::TypeRegistry& types, Engine::Scene:
     Engine::Ui::RegisterUiTypes(types);
     Engine::Anim::RegisterAnimTypes(types);
     Modules::UICore::RegisterUICoreTypes(types, configs);
-    // The shipped gameplay screen also carries the game's joystick panel and vibration switch.
+    // The shipped gameplay screen also carries the game's joystick panel, vibration switch and the
+    // player's wallet.
+    Modules::Currency::RegisterCurrencyTypes(types, configs);
     Modules::Quorvel::Joystick::RegisterJoystickTypes(types, configs);
     Modules::VibroService::RegisterVibroServiceTypes(types, configs);
     types.Register<ProbeElement>("ProbeElement");
