@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -32,19 +33,25 @@ float Octile(int dx, int dz) {
     return static_cast<float>(hi - lo) + Sqrt2 * static_cast<float>(lo);
 }
 
-// Min-heap on F; among equal F the deeper entry (larger G) first, then the lower cell index, so
-// searches are deterministic and prefer to keep going over widening.
-bool HeapAfter(const auto& a, const auto& b) {
-    if (a.F != b.F) return a.F > b.F;
-    if (a.G != b.G) return a.G < b.G;
-    return a.Cell > b.Cell;
+// Min-heap order on the packed key.
+bool HeapAfter(const auto& a, const auto& b) { return a.Key > b.Key; }
+
+// Non-negative floats order as their bit patterns do.
+std::uint32_t OrderBits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
+
+int Sign(int value) { return (value > 0) - (value < 0); }
 
 } // namespace
 
 void NavGrid::Clear() {
+    _labelsValid = false;
     _width = 0;
     _depth = 0;
+    _stride = 0;
     _walkableCount = 0;
     _walkable.clear();
     _height.clear();
@@ -72,14 +79,12 @@ void NavGrid::Reset(float cellSize, Vector3 min, Vector3 max) {
     _originZ = static_cast<int>(z0);
     _width = static_cast<int>(width);
     _depth = static_cast<int>(depth);
-    const auto cells = static_cast<std::size_t>(_width) * static_cast<std::size_t>(_depth);
+    _stride = _width + 2;
+    const auto cells = static_cast<std::size_t>(_stride) * static_cast<std::size_t>(_depth + 2);
     _walkable.assign(cells, 0);
     _height.assign(cells, 0.0f);
-    if (_stamp.size() < cells) {
-        _stamp.assign(cells, 0);
-        _closed.assign(cells, 0);
-        _cost.resize(cells);
-        _parent.resize(cells);
+    if (_nodes.size() < cells) {
+        _nodes.assign(cells, Node{});
         _searchStamp = 0;
     }
 }
@@ -103,6 +108,7 @@ std::size_t NavGrid::FillFootprint(Vector3 center, Vector3 axisX, Vector3 axisZ,
     const int k1 =
         std::min(_depth - 1, static_cast<int>(std::floor((center.z + extentZ + tolerance) / size - 0.5)) - _originZ);
     std::size_t marked = 0;
+    _labelsValid = false;
     for (int k = k0; k <= k1; ++k) {
         const float cz = (static_cast<float>(_originZ + k) + 0.5f) * _cellSize - center.z;
         for (int i = i0; i <= i1; ++i) {
@@ -135,8 +141,8 @@ bool NavGrid::CellOf(float x, float z, int& ix, int& iz) const {
 }
 
 Vector3 NavGrid::CellCenter(std::int32_t cell) const {
-    const int i = cell % _width;
-    const int k = cell / _width;
+    const int i = ColumnOf(cell);
+    const int k = RowOf(cell);
     return {(static_cast<float>(_originX + i) + 0.5f) * _cellSize, _height[static_cast<std::size_t>(cell)],
             (static_cast<float>(_originZ + k) + 0.5f) * _cellSize};
 }
@@ -159,9 +165,14 @@ bool NavGrid::HeightAt(Vector3 point, float& height) const {
     return true;
 }
 
-bool NavGrid::Nearest(Vector3 point, Vector3& nearest) const {
+bool NavGrid::Nearest(Vector3 point, Vector3& nearest) const { return NearestIn(point, 0, nearest); }
+
+bool NavGrid::NearestIn(Vector3 point, std::uint32_t label, Vector3& nearest) const {
     if (_walkableCount == 0 || !Finite(point)) return false;
-    if (IsWalkable(point)) {
+    int px = 0;
+    int pz = 0;
+    if (CellOf(point.x, point.z, px, pz) && Walkable(px, pz) &&
+        (label == 0 || _label[static_cast<std::size_t>(Index(px, pz))] == label)) {
         nearest = point;
         return true;
     }
@@ -177,6 +188,7 @@ bool NavGrid::Nearest(Vector3 point, Vector3& nearest) const {
     Vector3 best = point;
     auto consider = [&](int i, int k) {
         if (!Walkable(i, k)) return;
+        if (label != 0 && _label[static_cast<std::size_t>(Index(i, k))] != label) return;
         const float x0 = static_cast<float>(_originX + i) * _cellSize;
         const float z0 = static_cast<float>(_originZ + k) * _cellSize;
         const Vector3 q{std::clamp(point.x, x0 + inset, x0 + _cellSize - inset), point.y,
@@ -272,69 +284,166 @@ bool NavGrid::LineOfSight(Vector3 a, Vector3 b) const {
     return Trace(a, b, ix, iz, hitAxis) >= 1.0;
 }
 
-std::int32_t NavGrid::Search(std::int32_t start, std::int32_t goal) {
+void NavGrid::EnsureLabels() {
+    if (_labelsValid) return;
+    _labelsValid = true;
+    const std::size_t cells = _walkable.size();
+    _label.assign(cells, 0);
+    std::uint32_t next = 0;
+    // Flood fill with _rawCells as the stack (it is scratch until the search runs).
+    for (std::size_t seed = 0; seed < cells; ++seed) {
+        if (_walkable[seed] == 0 || _label[seed] != 0) continue;
+        ++next;
+        _label[seed] = next;
+        _rawCells.clear();
+        _rawCells.push_back(static_cast<std::int32_t>(seed));
+        while (!_rawCells.empty()) {
+            const std::int32_t cell = _rawCells.back();
+            _rawCells.pop_back();
+            for (const std::int32_t step : {1, -1, _stride, -_stride}) {
+                if (!Free(cell + step)) continue;
+                const auto neighbour = static_cast<std::size_t>(cell + step);
+                if (_label[neighbour] != 0) continue;
+                _label[neighbour] = next;
+                _rawCells.push_back(static_cast<std::int32_t>(neighbour));
+            }
+        }
+    }
+}
+
+// Jump points for the no-corner-cutting move set. A straight run stops where a cell beside it
+// opens up that was closed one step back (the only way into that cell that is as short goes
+// through here); a diagonal run stops where one of its two straight runs would stop.
+std::int32_t NavGrid::Jump(std::int32_t cell, int dx, int dz, std::int32_t goal) const {
+    const int stride = _stride;
+    if (dx != 0 && dz != 0) {
+        const std::int32_t step = dx + dz * stride;
+        for (;; cell += step) {
+            if (cell == goal) return cell;
+            if ((Free(cell + dx) && Jump(cell + dx, dx, 0, goal) >= 0) ||
+                (Free(cell + dz * stride) && Jump(cell + dz * stride, 0, dz, goal) >= 0)) {
+                return cell;
+            }
+            if (!CanStep(cell, dx, dz)) return -1;
+        }
+    }
+    // Straight: `side` is one step across the run, `step` one along it.
+    const std::int32_t step = dx != 0 ? dx : dz * stride;
+    const std::int32_t side = dx != 0 ? stride : 1;
+    for (;; cell += step) {
+        if (cell == goal) return cell;
+        if ((Free(cell + side) && !Free(cell + side - step)) || (Free(cell - side) && !Free(cell - side - step))) {
+            return cell;
+        }
+        if (!Free(cell + step)) return -1;
+    }
+}
+
+void NavGrid::Push(std::int32_t cell, float g, float h) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(OrderBits(g + h)) << 32) |
+                              static_cast<std::uint64_t>(0xFFFFFFFFu - OrderBits(g));
+    _open.push_back({key, cell});
+    std::push_heap(_open.begin(), _open.end(), [](const OpenEntry& a, const OpenEntry& b) { return HeapAfter(a, b); });
+}
+
+bool NavGrid::Search(std::int32_t start, std::int32_t goal) {
     if (++_searchStamp == 0) {
-        std::fill(_stamp.begin(), _stamp.end(), 0u);
-        std::fill(_closed.begin(), _closed.end(), 0u);
+        std::fill(_nodes.begin(), _nodes.end(), Node{});
         _searchStamp = 1;
     }
     const std::uint32_t stamp = _searchStamp;
-    const int goalX = goal % _width;
-    const int goalZ = goal / _width;
-    auto heuristic = [&](int i, int k) { return Octile(goalX - i, goalZ - k); };
+    const int goalX = ColumnOf(goal);
+    const int goalZ = RowOf(goal);
+    auto heuristic = [&](std::int32_t cell) { return Octile(goalX - ColumnOf(cell), goalZ - RowOf(cell)); };
 
     _open.clear();
-    _stamp[static_cast<std::size_t>(start)] = stamp;
-    _cost[static_cast<std::size_t>(start)] = 0.0f;
-    _parent[static_cast<std::size_t>(start)] = -1;
-    _open.push_back({heuristic(start % _width, start / _width), 0.0f, start});
-
-    std::int32_t best = start;
-    float bestH = std::numeric_limits<float>::infinity();
-    float bestG = 0.0f;
-    std::size_t visited = 0;
-    static constexpr int Dx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
-    static constexpr int Dz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+    _nodes[static_cast<std::size_t>(start)] = {0.0f, -1, stamp, 0};
+    Push(start, 0.0f, heuristic(start));
+    std::size_t expanded = 0;
+    bool reached = false;
     while (!_open.empty()) {
         std::pop_heap(_open.begin(), _open.end(), [](const OpenEntry& a, const OpenEntry& b) { return HeapAfter(a, b); });
-        const OpenEntry entry = _open.back();
+        const std::int32_t cell = _open.back().Cell;
         _open.pop_back();
-        const auto cell = static_cast<std::size_t>(entry.Cell);
-        if (_closed[cell] == stamp) continue;
-        _closed[cell] = stamp;
-        ++visited;
-        const int i = entry.Cell % _width;
-        const int k = entry.Cell / _width;
-        const float h = heuristic(i, k);
-        if (h < bestH || (h == bestH && entry.G < bestG)) {
-            best = entry.Cell;
-            bestH = h;
-            bestG = entry.G;
+        Node& node = _nodes[static_cast<std::size_t>(cell)];
+        if (node.Closed == stamp) continue;
+        node.Closed = stamp;
+        ++expanded;
+        if (cell == goal) {
+            reached = true;
+            break;
         }
-        if (entry.Cell == goal) break;
-        for (int n = 0; n < 8; ++n) {
-            const int ni = i + Dx[n];
-            const int nk = k + Dz[n];
-            if (!Walkable(ni, nk)) continue;
-            const bool diagonal = n >= 4;
-            if (diagonal && (!Walkable(ni, k) || !Walkable(i, nk))) continue;
-            const std::int32_t next = Index(ni, nk);
-            const auto nextCell = static_cast<std::size_t>(next);
-            if (_closed[nextCell] == stamp) continue;
-            const float g = entry.G + (diagonal ? Sqrt2 : 1.0f);
-            if (_stamp[nextCell] == stamp && g >= _cost[nextCell]) continue;
-            _stamp[nextCell] = stamp;
-            _cost[nextCell] = g;
-            _parent[nextCell] = entry.Cell;
-            _open.push_back({g + heuristic(ni, nk), g, next});
-            std::push_heap(_open.begin(), _open.end(),
-                           [](const OpenEntry& a, const OpenEntry& b) { return HeapAfter(a, b); });
+        const int i = ColumnOf(cell);
+        const int k = RowOf(cell);
+        // Directions worth trying from here, given the way we came (all eight at the start).
+        int dirs[8][2];
+        int count = 0;
+        auto add = [&](int dx, int dz) {
+            dirs[count][0] = dx;
+            dirs[count][1] = dz;
+            ++count;
+        };
+        if (node.Parent < 0) {
+            for (int dz = -1; dz <= 1; ++dz) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (dx != 0 || dz != 0) add(dx, dz);
+                }
+            }
+        } else {
+            const int dx = Sign(i - ColumnOf(node.Parent));
+            const int dz = Sign(k - RowOf(node.Parent));
+            if (dx != 0 && dz != 0) {
+                add(dx, 0);
+                add(0, dz);
+                add(dx, dz);
+            } else if (dx != 0) {
+                add(dx, 0);
+                add(0, 1);
+                add(0, -1);
+                add(dx, 1);
+                add(dx, -1);
+            } else {
+                add(0, dz);
+                add(1, 0);
+                add(-1, 0);
+                add(1, dz);
+                add(-1, dz);
+            }
+        }
+        const float g0 = node.G;
+        for (int d = 0; d < count; ++d) {
+            const int dx = dirs[d][0];
+            const int dz = dirs[d][1];
+            if (!CanStep(cell, dx, dz)) continue;
+            const std::int32_t jump = Jump(cell + dx + dz * _stride, dx, dz, goal);
+            if (jump < 0) continue;
+            Node& next = _nodes[static_cast<std::size_t>(jump)];
+            if (next.Closed == stamp) continue;
+            const float g = g0 + Octile(ColumnOf(jump) - i, RowOf(jump) - k);
+            if (next.Seen == stamp && g >= next.G) continue;
+            next.Seen = stamp;
+            next.G = g;
+            next.Parent = cell;
+            Push(jump, g, heuristic(jump));
         }
     }
-    _lastVisited = visited;
+    _lastExpanded = expanded;
     _rawCells.clear();
-    for (std::int32_t c = best; c != -1; c = _parent[static_cast<std::size_t>(c)]) _rawCells.push_back(c);
-    return best;
+    if (!reached) return false;
+    _lastCost = _nodes[static_cast<std::size_t>(goal)].G * _cellSize;
+    // Every cell of every straight or diagonal leg between jump points, goal first.
+    for (std::int32_t c = goal;;) {
+        const std::int32_t parent = _nodes[static_cast<std::size_t>(c)].Parent;
+        if (parent < 0) {
+            _rawCells.push_back(c);
+            break;
+        }
+        const int dx = Sign(ColumnOf(parent) - ColumnOf(c));
+        const int dz = Sign(RowOf(parent) - RowOf(c));
+        for (std::int32_t step = c; step != parent; step += dz * _stride + dx) _rawCells.push_back(step);
+        c = parent;
+    }
+    return true;
 }
 
 NavPathStatus NavGrid::FindPath(Vector3 from, Vector3 to, std::vector<Vector3>& corners) {
@@ -342,22 +451,22 @@ NavPathStatus NavGrid::FindPath(Vector3 from, Vector3 to, std::vector<Vector3>& 
     Vector3 start;
     Vector3 end;
     if (!Nearest(from, start) || !Nearest(to, end)) return NavPathStatus::Invalid;
+    EnsureLabels();
     int si = 0;
     int sk = 0;
     int gi = 0;
     int gk = 0;
     CellOf(start.x, start.z, si, sk);
     CellOf(end.x, end.z, gi, gk);
-    const std::int32_t goal = Index(gi, gk);
-    const std::int32_t reached = Search(Index(si, sk), goal);
     NavPathStatus status = NavPathStatus::Complete;
-    if (reached != goal) {
-        // The reachable point nearest to the destination lies in the reached cell.
+    const std::uint32_t part = _label[static_cast<std::size_t>(Index(si, sk))];
+    if (_label[static_cast<std::size_t>(Index(gi, gk))] != part) {
+        // Out of reach: go to the point of the start's part nearest to the destination.
         status = NavPathStatus::Partial;
-        const Vector3 c = CellCenter(reached);
-        const float half = _cellSize * 0.5f - Inset();
-        end = {std::clamp(end.x, c.x - half, c.x + half), end.y, std::clamp(end.z, c.z - half, c.z + half)};
+        NearestIn(to, part, end);
+        CellOf(end.x, end.z, gi, gk);
     }
+    if (!Search(Index(si, sk), Index(gi, gk))) return NavPathStatus::Invalid;
     // Raw path: the exact start, the centres of the cells between, the exact end. Each leg stays
     // inside two neighbouring cells (or a walkable 2 x 2 block for a diagonal), so the string
     // pulling below always finds a sight line between consecutive points.

@@ -14,14 +14,18 @@
 // coordinates fall in. Only x and z of points are read; results carry the surface height of their
 // cell in y unless said otherwise.
 //
-// Paths: 8-connected A* over cell centres (a diagonal step only when both cells beside it are
-// walkable, so paths never squeeze between two blocked corners), then string pulling: corners are
-// dropped while the straight segment between the remaining ones crosses walkable cells only. A
-// segment that passes exactly through a grid corner needs all the cells meeting there.
+// Paths: shortest 8-connected paths over cell centres (a diagonal step only when both cells beside
+// it are walkable, so paths never squeeze between two blocked corners), found by A* with jump
+// points (straight and diagonal runs are scanned instead of queued cell by cell), then string
+// pulling: corners are dropped while the straight segment between the remaining ones crosses
+// walkable cells only. A segment that passes exactly through a grid corner needs all the cells
+// meeting there. Whether the destination can be reached at all is known from the connected parts
+// of the area, labelled once per change of the grid, so an unreachable destination costs no search
+// of the whole part.
 //
-// Cost: FindPath allocates nothing once its scratch has grown to the grid's size; it visits at
-// most every walkable cell once. Nearest searches rings of cells around the point, so a point far
-// from any walkable cell costs up to a pass over the grid.
+// Cost: FindPath allocates nothing once its scratch has grown to the grid's size. Nearest searches
+// rings of cells around the point, so a point far from any walkable cell costs up to a pass over
+// the grid.
 
 #include <cstdint>
 #include <vector>
@@ -93,13 +97,20 @@ public:
     // is `from.y`. A start off the area does not move.
     Vector3 Move(Vector3 from, Vector3 delta) const;
 
-    // Cells visited by the last FindPath (for diagnostics and benchmarks).
-    std::size_t LastSearchVisited() const { return _lastVisited; }
+    // Jump points expanded by the last FindPath, and the length in world units of its path before
+    // string pulling (the shortest 8-connected walk between the two cells), for diagnostics.
+    std::size_t LastSearchExpanded() const { return _lastExpanded; }
+    float LastSearchCost() const { return _lastCost; }
 
 private:
-    struct OpenEntry {
-        float F = 0.0f;
+    struct Node {
         float G = 0.0f;
+        std::int32_t Parent = -1;
+        std::uint32_t Seen = 0;   // G and Parent valid in the search of this stamp
+        std::uint32_t Closed = 0; // expanded in the search of this stamp
+    };
+    struct OpenEntry {
+        std::uint64_t Key = 0; // F, then larger G first, in one integer
         std::int32_t Cell = 0;
     };
     // Largest grid accepted (cells); a bigger area is refused with an error.
@@ -113,17 +124,33 @@ private:
     // before the first blocked cell; updates the cell.
     float SlideAxis(int axis, float value, float delta, int& ix, int& iz) const;
     bool CellOf(float x, float z, int& ix, int& iz) const;
+    // Nearest walkable point in the connected part `label` (0: any part).
+    bool NearestIn(Vector3 point, std::uint32_t label, Vector3& nearest) const;
+    void EnsureLabels();
+    // Cells are stored with a border of blocked cells around the grid, so searches can step to
+    // any neighbour of a walkable cell without bounds checks. A cell index is (iz + 1) * stride +
+    // ix + 1.
+    bool Free(std::int32_t cell) const { return _walkable[static_cast<std::size_t>(cell)] != 0; }
     bool Walkable(int ix, int iz) const {
-        return ix >= 0 && iz >= 0 && ix < _width && iz < _depth &&
-               _walkable[static_cast<std::size_t>(iz) * static_cast<std::size_t>(_width) +
-                         static_cast<std::size_t>(ix)] != 0;
+        return ix >= 0 && iz >= 0 && ix < _width && iz < _depth && Free(Index(ix, iz));
     }
-    std::int32_t Index(int ix, int iz) const { return iz * _width + ix; }
+    std::int32_t Index(int ix, int iz) const { return (iz + 1) * _stride + ix + 1; }
+    int ColumnOf(std::int32_t cell) const { return cell % _stride - 1; }
+    int RowOf(std::int32_t cell) const { return cell / _stride - 1; }
+    // A move by (dx, dz) from a walkable cell: to a walkable cell, and for a diagonal with both
+    // cells beside it walkable.
+    bool CanStep(std::int32_t cell, int dx, int dz) const {
+        return Free(cell + dx + dz * _stride) && (dx == 0 || dz == 0 || (Free(cell + dx) && Free(cell + dz * _stride)));
+    }
+    // From the walkable cell, entered moving by (dx, dz): the next jump point along that direction,
+    // or -1.
+    std::int32_t Jump(std::int32_t cell, int dx, int dz, std::int32_t goal) const;
+    void Push(std::int32_t cell, float g, float h);
     Vector3 CellCenter(std::int32_t cell) const;
     float Inset() const;
-    // Searches from the start cell; fills _rawCells end-first. Returns the cell it reached (the
-    // goal, or the reachable cell nearest to it).
-    std::int32_t Search(std::int32_t start, std::int32_t goal);
+    // Searches from the start cell to the goal (in one connected part); fills _rawCells with every
+    // cell of the path, goal first. False if the goal was not reached.
+    bool Search(std::int32_t start, std::int32_t goal);
     void Smooth(Vector3 start, Vector3 end, std::vector<Vector3>& corners) const;
 
     float _cellSize = 0.25f;
@@ -131,20 +158,24 @@ private:
     int _originZ = 0;
     int _width = 0;
     int _depth = 0;
+    int _stride = 0; // _width + 2
     std::size_t _walkableCount = 0;
     std::vector<std::uint8_t> _walkable;
     std::vector<float> _height;
 
+    // Connected parts (4-neighbourhood, which is what the diagonal rule leaves): 0 for blocked
+    // cells, else a part number from 1.
+    std::vector<std::uint32_t> _label;
+    bool _labelsValid = false;
+
     // Search scratch, sized to the grid; a stamp per search avoids clearing it.
-    std::vector<std::uint32_t> _stamp;  // cost and parent valid for this search
-    std::vector<std::uint32_t> _closed; // expanded in this search
-    std::vector<float> _cost;
-    std::vector<std::int32_t> _parent;
+    std::vector<Node> _nodes;
     std::vector<OpenEntry> _open;
     std::vector<std::int32_t> _rawCells;
     std::vector<Vector3> _rawPoints;
     std::uint32_t _searchStamp = 0;
-    std::size_t _lastVisited = 0;
+    std::size_t _lastExpanded = 0;
+    float _lastCost = 0.0f;
 };
 
 } // namespace Engine::Nav

@@ -99,7 +99,7 @@ NavMesh::NavMesh(Scene::Runtime& runtime, NavMeshSettings settings) : _runtime(r
 }
 
 NavMesh::~NavMesh() {
-    for (NavWalkable* walkable : _walkables) walkable->_mesh = nullptr;
+    for (const WalkableSlot& slot : _walkables) slot.Walkable->_mesh = nullptr;
     for (NavAgent* agent : _agents) agent->_mesh = nullptr;
     if (_registered) {
         _runtime.RemoveFrameService(*this);
@@ -148,7 +148,7 @@ void NavMesh::AddWalkable(NavWalkable& walkable) {
     if (walkable._mesh == this) return;
     walkable._mesh = this;
     walkable._slot = _walkables.size();
-    _walkables.push_back(&walkable);
+    _walkables.push_back({&walkable, &walkable.GetTransform(), {}, {}});
     _dirty = true;
 }
 
@@ -156,7 +156,7 @@ void NavMesh::RemoveWalkable(NavWalkable& walkable) {
     if (walkable._mesh != this) return;
     const std::size_t slot = walkable._slot;
     _walkables[slot] = _walkables.back();
-    _walkables[slot]->_slot = slot;
+    _walkables[slot].Walkable->_slot = slot;
     _walkables.pop_back();
     walkable._mesh = nullptr;
     _dirty = true;
@@ -166,9 +166,10 @@ void NavMesh::RemoveWalkable(NavWalkable& walkable) {
 
 void NavMesh::EnsureBuilt() {
     if (!_dirty && _builtCellSize == _settings.CellSize) {
-        for (const NavWalkable* walkable : _walkables) {
-            if (!SameMatrix(walkable->GetTransform().LocalToWorldMatrix(), walkable->_builtMatrix) ||
-                walkable->Size.x != walkable->_builtSize.x || walkable->Size.y != walkable->_builtSize.y) {
+        for (const WalkableSlot& slot : _walkables) {
+            const Core::Vector2 size = slot.Walkable->Size;
+            if (!SameMatrix(slot.Transform->LocalToWorldMatrix(), slot.Built) || size.x != slot.BuiltSize.x ||
+                size.y != slot.BuiltSize.y) {
                 _dirty = true;
                 break;
             }
@@ -188,10 +189,11 @@ void NavMesh::Build() {
     Vector3 min{std::numeric_limits<float>::infinity(), 0.0f, std::numeric_limits<float>::infinity()};
     Vector3 max{-std::numeric_limits<float>::infinity(), 0.0f, -std::numeric_limits<float>::infinity()};
     bool any = false;
-    for (NavWalkable* walkable : _walkables) {
-        const Core::Matrix4& world = walkable->GetTransform().LocalToWorldMatrix();
-        walkable->_builtMatrix = world;
-        walkable->_builtSize = walkable->Size;
+    for (WalkableSlot& slot : _walkables) {
+        NavWalkable* walkable = slot.Walkable;
+        const Core::Matrix4& world = slot.Transform->LocalToWorldMatrix();
+        slot.Built = world;
+        slot.BuiltSize = walkable->Size;
         Core::Vector2 size = walkable->Size;
         if (!std::isfinite(size.x) || !std::isfinite(size.y) || size.x < 0.0f || size.y < 0.0f) {
             if (!walkable->_reportedBadSize) {
@@ -215,11 +217,11 @@ void NavMesh::Build() {
         return;
     }
     _grid.Reset(_settings.CellSize, min, max);
-    for (NavWalkable* walkable : _walkables) {
-        Core::Vector2 size = walkable->Size;
+    for (const WalkableSlot& slot : _walkables) {
+        Core::Vector2 size = slot.BuiltSize;
         size.x = std::isfinite(size.x) ? std::max(size.x, 0.0f) : 0.0f;
         size.y = std::isfinite(size.y) ? std::max(size.y, 0.0f) : 0.0f;
-        const Footprint f = FootprintOf(walkable->_builtMatrix, size);
+        const Footprint f = FootprintOf(slot.Built, size);
         if (f.Valid) _grid.FillFootprint(f.Center, f.AxisX, f.AxisZ, f.HalfX, f.HalfZ, f.Center.y);
     }
 }

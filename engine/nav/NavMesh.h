@@ -36,6 +36,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Matrix4.h"
+#include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavGrid.h"
@@ -44,6 +46,7 @@
 
 namespace Engine::Scene {
 class Runtime;
+class Transform;
 class TypeRegistry;
 } // namespace Engine::Scene
 
@@ -137,7 +140,14 @@ private:
     NavMeshSettings _settings;
     NavGrid _grid;
     std::vector<NavAgent*> _agents;
-    std::vector<NavWalkable*> _walkables;
+    // What the area was last built from, side by side so the check for moves streams through it.
+    struct WalkableSlot {
+        NavWalkable* Walkable = nullptr;
+        const Scene::Transform* Transform = nullptr;
+        Core::Matrix4 Built;
+        Core::Vector2 BuiltSize;
+    };
+    std::vector<WalkableSlot> _walkables;
     std::vector<Detail::AgentStep> _states;
     float _builtCellSize = 0.0f;
     std::uint64_t _buildCount = 0;

@@ -12,7 +12,6 @@
 // enabling, disabling, destroying, moving it or changing Size rebuilds the area before the next
 // query (see NavMesh.h). A negative or non-finite Size counts as 0, with one error.
 
-#include "engine/core/Matrix4.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Reflection.h"
@@ -42,10 +41,7 @@ private:
     friend class NavMesh;
 
     NavMesh* _mesh = nullptr;
-    std::size_t _slot = 0;
-    // What the area was last built from, to notice moves and size changes.
-    Core::Matrix4 _builtMatrix;
-    Core::Vector2 _builtSize;
+    std::size_t _slot = 0; // index in the mesh's walkable list
     bool _reportedBadSize = false;
 };
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "tests/engine/nav/NavTestSupport.h"
 
 using namespace NavTest;
@@ -204,4 +205,67 @@ TEST(NavGrid, RefusesBadInput) {
     NavGrid inverted;
     inverted.Reset(0.25f, {1, 0, 1}, {0, 0, 0});
     EXPECT_TRUE(inverted.Empty());
+}
+
+TEST(NavGrid, SearchFindsTheShortestWalkOnRandomMaps) {
+    // Against a plain Dijkstra over the same cells and move rule (8 neighbours, diagonals only
+    // past two walkable cells), on cluttered maps of 1-unit cells.
+    constexpr int W = 24;
+    constexpr int D = 18;
+    Engine::Core::Random::InitState(11);
+    for (int map = 0; map < 40; ++map) {
+        const float density = 0.1f + 0.3f * static_cast<float>(map % 4) / 3.0f;
+        std::vector<std::uint8_t> free(W * D);
+        NavGrid grid;
+        grid.Reset(1.0f, {0.0f, 0.0f, 0.0f}, {W - 1.0f, 0.0f, D - 1.0f});
+        for (int k = 0; k < D; ++k) {
+            for (int i = 0; i < W; ++i) {
+                free[k * W + i] = Engine::Core::Random::Value() >= density;
+                if (free[k * W + i]) grid.FillFootprint({i + 0.5f, 0, k + 0.5f}, {1, 0, 0}, {0, 0, 1}, 0.5f, 0.5f, 0);
+            }
+        }
+        auto isFree = [&](int i, int k) { return i >= 0 && k >= 0 && i < W && k < D && free[k * W + i]; };
+        for (int query = 0; query < 10; ++query) {
+            const int s = Engine::Core::Random::Range(0, W * D);
+            if (!free[s]) continue;
+            // Dijkstra from s.
+            std::vector<float> dist(W * D, std::numeric_limits<float>::infinity());
+            std::vector<bool> done(W * D, false);
+            dist[s] = 0.0f;
+            for (;;) {
+                int best = -1;
+                for (int c = 0; c < W * D; ++c) {
+                    if (!done[c] && dist[c] < std::numeric_limits<float>::infinity() && (best < 0 || dist[c] < dist[best])) best = c;
+                }
+                if (best < 0) break;
+                done[best] = true;
+                const int i = best % W;
+                const int k = best / W;
+                for (int dz = -1; dz <= 1; ++dz) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        if ((dx == 0 && dz == 0) || !isFree(i + dx, k + dz)) continue;
+                        if (dx != 0 && dz != 0 && (!isFree(i + dx, k) || !isFree(i, k + dz))) continue;
+                        const float step = (dx != 0 && dz != 0) ? std::sqrt(2.0f) : 1.0f;
+                        const int n = (k + dz) * W + i + dx;
+                        dist[n] = std::min(dist[n], dist[best] + step);
+                    }
+                }
+            }
+            for (int t = 0; t < W * D; t += 7) {
+                if (!free[t]) continue;
+                const Vector3 from{s % W + 0.5f, 0, s / W + 0.5f};
+                const Vector3 to{t % W + 0.5f, 0, t / W + 0.5f};
+                std::vector<Vector3> corners;
+                const NavPathStatus status = grid.FindPath(from, to, corners);
+                if (dist[t] == std::numeric_limits<float>::infinity()) {
+                    ASSERT_EQ(status, NavPathStatus::Partial) << "map " << map << " from " << s << " to " << t;
+                    continue;
+                }
+                ASSERT_EQ(status, NavPathStatus::Complete) << "map " << map << " from " << s << " to " << t;
+                ASSERT_NEAR(grid.LastSearchCost(), dist[t], 1e-3f) << "map " << map << " from " << s << " to " << t;
+                ExpectPathOnArea(grid, corners);
+                ASSERT_LE(Length(corners), dist[t] + 1e-3f);
+            }
+        }
+    }
 }
