@@ -73,7 +73,7 @@ public:
     Rigidbody* AttachedRigidbody() const;
     // The shape in world space from the transform and fields as they are now, and its bounds.
     Geometry::Shape WorldShape() const;
-    Geometry::Aabb Bounds() const { return Geometry::BoundsOf(WorldShape()); }
+    Geometry::Aabb Bounds() const;
 
     static void Describe(Scene::TypeDesc<Collider>& d) { d.Field("Center", &Collider::Center).Field("IsTrigger", &Collider::IsTrigger); }
 
@@ -90,9 +90,10 @@ protected:
 private:
     friend class PhysicsWorld;
 
-    // Fills the world shape from the transform's cached world matrix and rotation.
-    void BuildShape(const Scene::Transform& transform, Geometry::Shape& out) const;
-    float CheckedSize(float value, const char* field) const;
+    // Fills the world shape and its bounds from the transform's world matrix and rotation.
+    void BuildShape(const Scene::Transform& transform, Geometry::Shape& out, Geometry::Aabb& bounds) const;
+    float Checked(float value, const char* field) const;
+    void ReportBadSize(float value, const char* field) const;
 
     ShapeType _shape;
     PhysicsWorld* _world = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -17,7 +18,6 @@ using Geometry::Aabb;
 bool KeyLess(const auto& a, const auto& b) { return a.IdA != b.IdA ? a.IdA < b.IdA : a.IdB < b.IdB; }
 
 bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool IsFinite(const Aabb& b) { return IsFinite(b.Min) && IsFinite(b.Max); }
 
 Aabb Union(const Aabb& a, const Aabb& b) { return {Vector3::Min(a.Min, b.Min), Vector3::Max(a.Max, b.Max)}; }
 
@@ -52,6 +52,65 @@ bool ClipToBox(const Aabb& box, Vector3 origin, Vector3 dir, float& t0, float& t
 
 } // namespace
 
+// ---- Collider shapes (here so that the step's sync inlines them) -------------------------------
+
+// Sizes must be finite and >= 0; anything else counts as 0 (reported once per collider).
+inline float Collider::Checked(float value, const char* field) const {
+    if (value >= 0.0f && value <= std::numeric_limits<float>::max()) {
+        return value;
+    }
+    ReportBadSize(value, field);
+    return 0.0f;
+}
+
+void Collider::BuildShape(const Scene::Transform& transform, Geometry::Shape& out, Geometry::Aabb& bounds) const {
+    const Core::Matrix4& m = transform.LocalToWorldMatrix();
+    const Vector3 center = m.MultiplyPoint3x4(Center);
+    const float scaleSq[3] = {m.GetColumn3(0).SqrMagnitude(), m.GetColumn3(1).SqrMagnitude(),
+                              m.GetColumn3(2).SqrMagnitude()};
+    switch (_shape) {
+    case ShapeType::Sphere: {
+        const float radius = Checked(static_cast<const SphereCollider&>(*this).Radius, "Radius");
+        const float r = radius * std::sqrt(std::max({scaleSq[0], scaleSq[1], scaleSq[2]}));
+        out.Type = ShapeType::Sphere;
+        out.AsSphere = {center, r};
+        bounds = {center - Vector3{r, r, r}, center + Vector3{r, r, r}};
+        return;
+    }
+    case ShapeType::Box: {
+        const Vector3 size = static_cast<const BoxCollider&>(*this).Size;
+        const Core::Quaternion rotation = transform.Rotation();
+        Geometry::Box box;
+        box.Center = center;
+        box.Axes[0] = rotation * Vector3::Right();
+        box.Axes[1] = rotation * Vector3::Up();
+        box.Axes[2] = rotation * Vector3::Forward();
+        box.HalfExtents = {0.5f * Checked(size.x, "Size.x") * std::sqrt(scaleSq[0]),
+                           0.5f * Checked(size.y, "Size.y") * std::sqrt(scaleSq[1]),
+                           0.5f * Checked(size.z, "Size.z") * std::sqrt(scaleSq[2])};
+        out.Type = ShapeType::Box;
+        out.AsBox = box;
+        bounds = Geometry::BoundsOf(box);
+        return;
+    }
+    case ShapeType::Capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider&>(*this);
+        const int axis = std::clamp(static_cast<int>(capsule.Direction), 0, 2);
+        const float axisScale = std::sqrt(scaleSq[axis]);
+        const float radius = Checked(capsule.Radius, "Radius") *
+                             std::sqrt(std::max(scaleSq[(axis + 1) % 3], scaleSq[(axis + 2) % 3]));
+        const float halfHeight = 0.5f * Checked(capsule.Height, "Height") * axisScale;
+        const Vector3 column = m.GetColumn3(axis);
+        const Vector3 up = axisScale > 1e-12f ? column / axisScale : Vector3::Up();
+        const float half = std::max(halfHeight - radius, 0.0f);
+        out.Type = ShapeType::Capsule;
+        out.AsCapsule = {center - up * half, center + up * half, radius};
+        bounds = Geometry::BoundsOf(out.AsCapsule);
+        return;
+    }
+    }
+}
+
 // ---- Construction ------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Scene::Runtime& runtime) : _runtime(runtime) {
@@ -80,9 +139,9 @@ PhysicsWorld::PhysicsWorld(Scene::Runtime& runtime) : _runtime(runtime) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (Entry& entry : _entries) {
-        if (entry.Alive) {
-            entry.Component->_world = nullptr;
+    for (const Slot& slot : _slots) {
+        if (slot.Alive) {
+            slot.Component->_world = nullptr;
         }
     }
     for (Rigidbody* body : _bodies) {
@@ -96,6 +155,54 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld* PhysicsWorld::Find(Scene::Runtime& runtime) { return runtime.Services().Get<PhysicsWorld>(); }
 
+// ---- Shapes ------------------------------------------------------------------------------------
+
+std::uint32_t PhysicsWorld::AllocateShape(ShapeType type) {
+    std::vector<std::uint32_t>& free = _freeShapes[static_cast<int>(type)];
+    if (!free.empty()) {
+        const std::uint32_t index = free.back();
+        free.pop_back();
+        return index;
+    }
+    switch (type) {
+    case ShapeType::Sphere:
+        _spheres.emplace_back();
+        return static_cast<std::uint32_t>(_spheres.size() - 1);
+    case ShapeType::Box:
+        _boxes.emplace_back();
+        return static_cast<std::uint32_t>(_boxes.size() - 1);
+    default:
+        _capsules.emplace_back();
+        return static_cast<std::uint32_t>(_capsules.size() - 1);
+    }
+}
+
+void PhysicsWorld::FreeShape(ShapeType type, std::uint32_t index) { _freeShapes[static_cast<int>(type)].push_back(index); }
+
+Geometry::Shape PhysicsWorld::ShapeOf(std::uint32_t slot) const {
+    const Slot& s = _slots[slot];
+    switch (s.Type) {
+    case ShapeType::Sphere:
+        return Geometry::Shape(_spheres[s.ShapeIndex].World);
+    case ShapeType::Box:
+        return Geometry::Shape(_boxes[s.ShapeIndex]);
+    default:
+        return Geometry::Shape(_capsules[s.ShapeIndex]);
+    }
+}
+
+Aabb PhysicsWorld::BoundsOf(std::uint32_t slot) const {
+    const Slot& s = _slots[slot];
+    switch (s.Type) {
+    case ShapeType::Sphere:
+        return Geometry::BoundsOf(_spheres[s.ShapeIndex].World);
+    case ShapeType::Box:
+        return Geometry::BoundsOf(_boxes[s.ShapeIndex]);
+    default:
+        return Geometry::BoundsOf(_capsules[s.ShapeIndex]);
+    }
+}
+
 // ---- Membership --------------------------------------------------------------------------------
 
 void PhysicsWorld::AddCollider(Collider& collider) {
@@ -107,35 +214,52 @@ void PhysicsWorld::AddCollider(Collider& collider) {
         slot = _freeSlots.back();
         _freeSlots.pop_back();
     } else {
-        slot = static_cast<std::uint32_t>(_entries.size());
-        _entries.emplace_back();
+        slot = static_cast<std::uint32_t>(_slots.size());
+        _slots.emplace_back();
+        _cells.emplace_back();
+        _cellBoxes.emplace_back();
+        _info.emplace_back();
     }
-    Entry& entry = _entries[slot];
-    const std::uint32_t generation = entry.Generation + 1;
-    entry = Entry{};
-    entry.Generation = generation;
-    entry.Component = &collider;
-    entry.Xform = &collider.GetTransform();
-    entry.Object = &collider.GetGameObject();
-    entry.Id = collider.InstanceId();
-    entry.Alive = true;
+    Slot& s = _slots[slot];
+    s.Component = &collider;
+    s.Xform = &collider.GetTransform();
+    s.Type = collider.Shape();
+    s.ShapeIndex = AllocateShape(s.Type);
+    s.Alive = true;
+    s.Filed = false;
+    s.Oversize = false;
+    s.QueryStamp = 0;
+    s.BodyStamp = 0;
+    Info& info = _info[slot];
+    const std::uint32_t generation = info.Generation + 1;
+    info = Info{};
+    info.Generation = generation;
+    info.Object = &collider.GetGameObject();
+    info.Id = collider.InstanceId();
     collider._world = this;
     collider._slot = slot;
     ++_colliderCount;
-    SyncEntry(slot);
-    PlaceInGrid(slot);
+    PlaceInGrid(slot, SyncSlot(slot));
+    if (_slots[slot].Filed && _slots[slot].Type == ShapeType::Sphere) {
+        UpdateSphereSlack(slot);
+    }
+}
+
+void PhysicsWorld::ReleaseSlot(std::uint32_t slot) {
+    TakeOutOfGrid(slot);
+    Slot& s = _slots[slot];
+    FreeShape(s.Type, s.ShapeIndex);
+    s.Component->_world = nullptr;
+    s.Component = nullptr;
+    s.Alive = false;
+    _freeSlots.push_back(slot);
+    --_colliderCount;
 }
 
 void PhysicsWorld::ForgetCollider(Collider& collider) {
     const std::uint32_t slot = collider._slot;
-    Entry& entry = _entries[slot];
-    TakeOutOfGrid(slot);
-    entry.Alive = false;
-    entry.Component = nullptr;
-    collider._world = nullptr;
-    _freeSlots.push_back(slot);
-    --_colliderCount;
-    const std::uint32_t generation = entry.Generation;
+    const std::uint32_t generation = _info[slot].Generation;
+    ReleaseSlot(slot);
     auto involves = [&](const ContactRecord& r) {
         return (r.SlotA == slot && r.GenA == generation) || (r.SlotB == slot && r.GenB == generation);
     };
@@ -152,7 +276,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
         return;
     }
     const std::uint32_t slot = collider._slot;
-    const std::uint32_t generation = _entries[slot].Generation;
+    const std::uint32_t generation = _info[slot].Generation;
     auto side = [&](const ContactRecord& r) {
         if (r.SlotA == slot && r.GenA == generation) {
             return 0;
@@ -188,12 +312,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
             event.Pending = 0;
         }
     }
-    TakeOutOfGrid(slot);
-    _entries[slot].Alive = false;
-    _entries[slot].Component = nullptr;
-    collider._world = nullptr;
-    _freeSlots.push_back(slot);
-    --_colliderCount;
+    ReleaseSlot(slot);
 
     for (std::size_t i = start; i < _exitStack.size(); ++i) {
         const ExitItem item = _exitStack[i];
@@ -258,9 +377,9 @@ void PhysicsWorld::MarkBodyTree(const Scene::GameObject& object, const Scene::Ga
         }
         const auto* collider = static_cast<const Collider*>(component);
         if (collider->_world == this) {
-            Entry& entry = _entries[collider->_slot];
-            entry.Body = &body;
-            entry.BodyStamp = _bodyStamp;
+            _info[collider->_slot].Body = &body;
+            _slots[collider->_slot].BodyStamp = _bodyStamp;
+            _queriers.push_back(collider->_slot);
         }
     }
     for (const Scene::Transform* child : object.GetTransform().Children()) {
@@ -273,74 +392,98 @@ void PhysicsWorld::MarkBodyTree(const Scene::GameObject& object, const Scene::Ga
 
 void PhysicsWorld::MarkBodies() {
     ++_bodyStamp;
+    _queriers.clear();
     for (const Rigidbody* body : _bodies) {
         MarkBodyTree(body->GetGameObject(), body->GetGameObject(), true);
     }
+    // Slot order keeps the queries, and so the dedup below, independent of body order.
+    std::sort(_queriers.begin(), _queriers.end());
 }
 
 // ---- Poses and the grid ------------------------------------------------------------------------
 
-void PhysicsWorld::SyncEntry(std::uint32_t slot) {
-    Entry& entry = _entries[slot];
-    entry.Layer = entry.Object->Layer();
-    entry.Trigger = entry.Component->IsTrigger;
-    entry.Body = entry.BodyStamp == _bodyStamp ? entry.Body : nullptr;
-    entry.Component->BuildShape(*entry.Xform, entry.Shape);
-    entry.Bounds = Geometry::BoundsOf(entry.Shape);
+Aabb PhysicsWorld::SyncSlot(std::uint32_t slot) {
+    const Slot& s = _slots[slot];
+    Geometry::Shape shape;
+    Aabb bounds;
+    s.Component->BuildShape(*s.Xform, shape, bounds);
+    switch (s.Type) {
+    case ShapeType::Sphere:
+        _spheres[s.ShapeIndex].World = shape.AsSphere;
+        _spheres[s.ShapeIndex].ScaleSq = -1.0f; // recompute the radius at the next sync
+        break;
+    case ShapeType::Box:
+        _boxes[s.ShapeIndex] = shape.AsBox;
+        break;
+    case ShapeType::Capsule:
+        _capsules[s.ShapeIndex] = shape.AsCapsule;
+        break;
+    }
+    return bounds;
 }
 
 void PhysicsWorld::TakeOutOfGrid(std::uint32_t slot) {
-    Entry& entry = _entries[slot];
-    if (entry.InCells) {
-        _grid.Remove(slot, entry.Cells);
-        entry.InCells = false;
+    Slot& s = _slots[slot];
+    if (s.Filed) {
+        _grid.Remove(slot, _cells[slot]);
+        s.Filed = false;
     }
-    if (entry.Oversize) {
+    if (s.Oversize) {
+        Info& info = _info[slot];
         const std::uint32_t last = _oversize.back();
-        _oversize[entry.OversizeIndex] = last;
-        _entries[last].OversizeIndex = entry.OversizeIndex;
+        _oversize[info.OversizeIndex] = last;
+        _info[last].OversizeIndex = info.OversizeIndex;
         _oversize.pop_back();
-        entry.Oversize = false;
+        s.Oversize = false;
     }
 }
 
-void PhysicsWorld::PlaceInGrid(std::uint32_t slot) {
-    Entry& entry = _entries[slot];
-    if (!IsFinite(entry.Bounds)) {
+void PhysicsWorld::PlaceInGrid(std::uint32_t slot, const Aabb& b) {
+    Slot& s = _slots[slot];
+    // One sum is NaN or infinite when any term is (or when the bounds are beyond float range).
+    if (!std::isfinite(b.Min.x + b.Min.y + b.Min.z + b.Max.x + b.Max.y + b.Max.z)) {
         TakeOutOfGrid(slot);
-        if (!entry.ReportedBadPose) {
-            entry.ReportedBadPose = true;
+        Info& info = _info[slot];
+        if (!info.ReportedBadPose) {
+            info.ReportedBadPose = true;
             Core::Log::Error("PhysicsWorld: the collider's world pose is not finite; it takes no part until it is",
-                             entry.Object->Name());
+                             info.Object->Name());
         }
         return;
     }
-    const CellRange range = _grid.RangeOf(entry.Bounds);
+    const CellRange range = _grid.RangeOf(b);
+    if (s.Filed && range == _cells[slot]) {
+        _cellBoxes[slot] = UniformGrid::BoxOf(range);
+        return;
+    }
     if (range.Count() > MaxCellsPerCollider) {
-        if (entry.InCells) {
-            _grid.Remove(slot, entry.Cells);
-            entry.InCells = false;
+        if (s.Filed) {
+            _grid.Remove(slot, _cells[slot]);
+            s.Filed = false;
         }
-        if (!entry.Oversize) {
-            entry.Oversize = true;
-            entry.OversizeIndex = static_cast<std::uint32_t>(_oversize.size());
+        if (!s.Oversize) {
+            s.Oversize = true;
+            _info[slot].OversizeIndex = static_cast<std::uint32_t>(_oversize.size());
             _oversize.push_back(slot);
         }
         return;
     }
-    if (entry.Oversize) {
+    if (s.Oversize) {
         TakeOutOfGrid(slot);
     }
-    if (entry.InCells && range == entry.Cells) {
-        return;
-    }
-    if (entry.InCells) {
-        _grid.Remove(slot, entry.Cells);
+    if (s.Filed) {
+        _grid.Remove(slot, _cells[slot]);
     }
     _grid.Insert(slot, range);
-    entry.Cells = range;
-    entry.InCells = true;
-    _contentBounds = _hasContent ? Union(_contentBounds, entry.Bounds) : entry.Bounds;
+    _cells[slot] = range;
+    _cellBoxes[slot] = UniformGrid::BoxOf(range);
+    s.Filed = true;
+    // The cells, not the bounds: a collider may move inside its cells without being filed again.
+    // Grows only: a ray may walk a few cells that emptied since; rebuilding the grid tightens it.
+    const float cell = _grid.CellSize();
+    const Aabb cells{{range.Lo[0] * cell, range.Lo[1] * cell, range.Lo[2] * cell},
+                     {(range.Hi[0] + 1) * cell, (range.Hi[1] + 1) * cell, (range.Hi[2] + 1) * cell}};
+    _contentBounds = _hasContent ? Union(_contentBounds, cells) : cells;
     _hasContent = true;
 }
 
@@ -355,10 +498,15 @@ void PhysicsWorld::ChooseCellSize() {
             return;
         }
         _sizes.clear();
-        for (const Entry& entry : _entries) {
-            if (entry.Alive && IsFinite(entry.Bounds)) {
-                const Vector3 e = entry.Bounds.Max - entry.Bounds.Min;
-                _sizes.push_back(std::max({e.x, e.y, e.z}));
+        for (std::uint32_t slot = 0; slot < _slots.size(); ++slot) {
+            if (!_slots[slot].Alive) {
+                continue;
+            }
+            const Aabb b = BoundsOf(slot);
+            const Vector3 e = b.Max - b.Min;
+            const float size = std::max({e.x, e.y, e.z});
+            if (std::isfinite(size)) {
+                _sizes.push_back(size);
             }
         }
         _sizedForCount = _colliderCount;
@@ -377,92 +525,168 @@ void PhysicsWorld::ChooseCellSize() {
         return;
     }
     _grid.Reset(cell);
-    for (Entry& entry : _entries) {
-        entry.InCells = false;
+    _hasContent = false;
+    for (Slot& s : _slots) {
+        s.Filed = false;
     }
-    for (std::uint32_t slot = 0; slot < _entries.size(); ++slot) {
-        if (_entries[slot].Alive) {
-            PlaceInGrid(slot);
+    for (std::uint32_t slot = 0; slot < _slots.size(); ++slot) {
+        if (_slots[slot].Alive) {
+            PlaceInGrid(slot, BoundsOf(slot));
+            if (_slots[slot].Filed && _slots[slot].Type == ShapeType::Sphere) {
+                UpdateSphereSlack(slot);
+            }
         }
     }
 }
 
-void PhysicsWorld::SyncTransforms() {
-    _hasContent = false;
-    for (std::uint32_t slot = 0; slot < _entries.size(); ++slot) {
-        if (_entries[slot].Alive) {
-            SyncEntry(slot);
-        }
+// For a sphere of radius r filed under `range`: the centres for which RangeOf gives the same range,
+// shrunk by a margin far above float rounding, so that a centre inside needs no further test.
+void PhysicsWorld::UpdateSphereSlack(std::uint32_t slot) {
+    SphereState& sphere = _spheres[_slots[slot].ShapeIndex];
+    const CellRange& range = _cells[slot];
+    const float cell = _grid.CellSize();
+    const float r = sphere.World.Radius;
+    for (int k = 0; k < 3; ++k) {
+        const float c = k == 0 ? sphere.World.Center.x : (k == 1 ? sphere.World.Center.y : sphere.World.Center.z);
+        const float margin = 1e-5f * (std::fabs(c) + r + cell);
+        sphere.SlackLo[k] = std::max(static_cast<float>(range.Lo[k]) * cell + r,
+                                     static_cast<float>(range.Hi[k]) * cell - r) + margin;
+        sphere.SlackHi[k] = std::min(static_cast<float>(range.Lo[k] + 1) * cell + r,
+                                     static_cast<float>(range.Hi[k] + 1) * cell - r) - margin;
     }
+}
+
+void PhysicsWorld::SyncTransforms() {
+    // Sized from the bounds of the last sync: a new size is rare and the next sync uses it.
     ChooseCellSize();
-    for (std::uint32_t slot = 0; slot < _entries.size(); ++slot) {
-        if (_entries[slot].Alive) {
-            PlaceInGrid(slot);
-            // Unmoved entries skip the grid; their bounds still count for the content box.
-            const Entry& entry = _entries[slot];
-            if (entry.InCells) {
-                _contentBounds = _hasContent ? Union(_contentBounds, entry.Bounds) : entry.Bounds;
-                _hasContent = true;
+    const std::uint32_t count = static_cast<std::uint32_t>(_slots.size());
+    for (std::uint32_t slot = 0; slot < count; ++slot) {
+        Slot& s = _slots[slot];
+        if (!s.Alive) {
+            continue;
+        }
+        if (s.Type != ShapeType::Sphere) {
+            const Aabb bounds = SyncSlot(slot);
+            if (!s.Filed || !_grid.SameCells(_cellBoxes[slot], bounds)) {
+                PlaceInGrid(slot, bounds);
             }
+            continue;
+        }
+        // Spheres, the common case, inline and lean: most are small pieces that keep their scale
+        // and their cells from one step to the next, so the usual path is a few multiplies and
+        // six comparisons per sphere.
+        const auto& collider = static_cast<const SphereCollider&>(*s.Component);
+        SphereState& sphere = _spheres[s.ShapeIndex];
+        const Vector3 offset = collider.Center;
+        const bool centred = offset.x == 0.0f && offset.y == 0.0f && offset.z == 0.0f;
+        const Scene::Transform& transform = *s.Xform;
+        Vector3 center;
+        float scaleSq;
+        if (transform.Parent() == nullptr) {
+            // A root's world pose is its local one: read it inline, without the world matrix.
+            const Vector3 position = transform.LocalPosition();
+            const Vector3 scale = transform.LocalScale();
+            const float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+            scaleSq = largest * largest;
+            center = centred ? position : position + transform.LocalRotation() * Vector3::Scale(scale, offset);
+        } else {
+            const Core::Matrix4& m = transform.LocalToWorldMatrix();
+            scaleSq = std::max({m.GetColumn3(0).SqrMagnitude(), m.GetColumn3(1).SqrMagnitude(),
+                                m.GetColumn3(2).SqrMagnitude()});
+            center = centred ? m.GetPosition() : m.MultiplyPoint3x4(offset);
+        }
+        // Field by field: a whole-vector copy here compiles to a wide load of narrow stores, which
+        // stalls on store forwarding.
+        sphere.World.Center.x = center.x;
+        sphere.World.Center.y = center.y;
+        sphere.World.Center.z = center.z;
+        const bool sameSize = scaleSq == sphere.ScaleSq && collider.Radius == sphere.LocalRadius;
+        if (sameSize && s.Filed && center.x >= sphere.SlackLo[0] && center.x <= sphere.SlackHi[0] &&
+            center.y >= sphere.SlackLo[1] && center.y <= sphere.SlackHi[1] && center.z >= sphere.SlackLo[2] &&
+            center.z <= sphere.SlackHi[2]) {
+            continue;
+        }
+        if (!sameSize) {
+            sphere.ScaleSq = scaleSq;
+            sphere.LocalRadius = collider.Radius;
+            sphere.World.Radius = collider.Checked(collider.Radius, "Radius") * std::sqrt(scaleSq);
+        }
+        const Aabb bounds = Geometry::BoundsOf(sphere.World);
+        // Centres on the margin of the slack (spheres touching a cell face) take the exact test.
+        if (sameSize && s.Filed && _grid.SameCells(_cellBoxes[slot], bounds)) {
+            continue;
+        }
+        PlaceInGrid(slot, bounds);
+        if (s.Filed) {
+            UpdateSphereSlack(slot);
         }
     }
 }
 
 // ---- Pairs -------------------------------------------------------------------------------------
 
-void PhysicsWorld::TestPair(std::uint32_t i, std::uint32_t j) {
-    const Entry& a = _entries[i];
-    const Entry& b = _entries[j];
-    if (!a.Bounds.Overlaps(b.Bounds) || a.Object == b.Object || (a.Body != nullptr && a.Body == b.Body) ||
-        !_matrix.Collides(a.Layer, b.Layer)) {
+void PhysicsWorld::TestPair(std::uint32_t i, std::uint32_t j, const Aabb& boundsI) {
+    if (!boundsI.Overlaps(BoundsOf(j))) {
+        return; // most candidates: decided from the world's own arrays
+    }
+    const Info& a = _info[i];
+    const Info& b = _info[j];
+    if (a.Object == b.Object) {
+        return;
+    }
+    const Scene::GameObject* bodyA = BodyOf(i);
+    if ((bodyA != nullptr && bodyA == BodyOf(j)) || !_matrix.Collides(a.Object->Layer(), b.Object->Layer())) {
         return;
     }
     const bool aFirst = a.Id < b.Id;
-    const Entry& first = aFirst ? a : b;
-    const Entry& second = aFirst ? b : a;
+    const std::uint32_t first = aFirst ? i : j;
+    const std::uint32_t second = aFirst ? j : i;
     ContactRecord record;
-    record.PairKind = a.Trigger || b.Trigger ? Kind::Trigger : Kind::Collision;
-    if (!Geometry::Intersect(first.Shape, second.Shape, record.PairKind == Kind::Collision ? &record.Touch : nullptr)) {
+    record.PairKind =
+        _slots[i].Component->IsTrigger || _slots[j].Component->IsTrigger ? Kind::Trigger : Kind::Collision;
+    if (!Geometry::Intersect(ShapeOf(first), ShapeOf(second),
+                             record.PairKind == Kind::Collision ? &record.Touch : nullptr)) {
         return;
     }
-    record.IdA = first.Id;
-    record.IdB = second.Id;
-    record.SlotA = aFirst ? i : j;
-    record.SlotB = aFirst ? j : i;
-    record.GenA = first.Generation;
-    record.GenB = second.Generation;
+    record.IdA = _info[first].Id;
+    record.IdB = _info[second].Id;
+    record.SlotA = first;
+    record.SlotB = second;
+    record.GenA = _info[first].Generation;
+    record.GenB = _info[second].Generation;
     _found.push_back(record);
 }
 
 void PhysicsWorld::FindPairs() {
     _found.clear();
-    const std::uint32_t count = static_cast<std::uint32_t>(_entries.size());
-    for (std::uint32_t i = 0; i < count; ++i) {
-        Entry& self = _entries[i];
-        if (!self.Alive || !IsQuerier(self) || (!self.InCells && !self.Oversize)) {
-            continue;
+    const std::uint32_t count = static_cast<std::uint32_t>(_slots.size());
+    auto query = [&](std::uint32_t i) {
+        const Slot& self = _slots[i];
+        if (!self.Alive || (!self.Filed && !self.Oversize)) {
+            return;
         }
         const std::uint32_t stamp = ++_queryStamp;
-        self.QueryStamp = stamp;
+        _slots[i].QueryStamp = stamp;
+        const Aabb bounds = BoundsOf(i);
         auto consider = [&](std::uint32_t j) {
-            Entry& other = _entries[j];
+            Slot& other = _slots[j];
             if (other.QueryStamp == stamp) {
                 return;
             }
             other.QueryStamp = stamp;
-            if (IsQuerier(other) && j < i) {
+            if (j < i && IsQuerier(j)) {
                 return; // found by that one's own query
             }
-            TestPair(i, j);
+            TestPair(i, j, bounds);
         };
-        const CellRange range = _grid.RangeOf(self.Bounds);
+        const CellRange range = _grid.RangeOf(bounds);
         if (self.Oversize || range.Count() > static_cast<std::int64_t>(count)) {
             for (std::uint32_t j = 0; j < count; ++j) {
-                if (_entries[j].Alive && (_entries[j].InCells || _entries[j].Oversize)) {
+                if (_slots[j].Alive && (_slots[j].Filed || _slots[j].Oversize)) {
                     consider(j);
                 }
             }
-            continue;
+            return;
         }
         for (int x = range.Lo[0]; x <= range.Hi[0]; ++x) {
             for (int y = range.Lo[1]; y <= range.Hi[1]; ++y) {
@@ -477,6 +701,15 @@ void PhysicsWorld::FindPairs() {
         }
         for (const std::uint32_t j : _oversize) {
             consider(j);
+        }
+    };
+    if (_settings.ReportStaticPairs) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            query(i);
+        }
+    } else {
+        for (const std::uint32_t i : _queriers) {
+            query(i);
         }
     }
     std::sort(_found.begin(), _found.end(), [](const ContactRecord& a, const ContactRecord& b) { return KeyLess(a, b); });
@@ -523,11 +756,30 @@ void PhysicsWorld::Diff() {
 
 // ---- Reports -----------------------------------------------------------------------------------
 
+IPhysicsListener* PhysicsWorld::ListenerOf(Scene::Component& component, const Scene::ComponentType& type) {
+    // A component's type is its exact C++ type, so where the interface sits inside it is the same
+    // for every component of that type: found once by dynamic_cast (slow: it compares type
+    // names), then reused.
+    for (const ListenerType& known : _listenerTypes) {
+        if (known.Type == &type) {
+            return known.Listens ? reinterpret_cast<IPhysicsListener*>(reinterpret_cast<char*>(&component) + known.Offset)
+                                 : nullptr;
+        }
+    }
+    IPhysicsListener* listener = dynamic_cast<IPhysicsListener*>(&component);
+    ListenerType entry;
+    entry.Type = &type;
+    entry.Listens = listener != nullptr;
+    entry.Offset = listener != nullptr ? reinterpret_cast<char*>(listener) - reinterpret_cast<char*>(&component) : 0;
+    _listenerTypes.push_back(entry);
+    return listener;
+}
+
 void PhysicsWorld::Notify(std::uint32_t selfSlot, Collider& other, std::uint32_t otherSlot,
                           std::uint32_t otherGeneration, Kind kind, EventType type, const Geometry::Contact& touch,
                           bool selfIsA) {
-    const std::uint32_t selfGeneration = _entries[selfSlot].Generation;
-    Collider* self = _entries[selfSlot].Component;
+    const std::uint32_t selfGeneration = _info[selfSlot].Generation;
+    Collider* self = _slots[selfSlot].Component;
     Scene::GameObject& object = self->GetGameObject();
     // The other side is either alive in its slot or is the collider being removed right now.
     const bool otherLeaving = !SlotValid(otherSlot, otherGeneration);
@@ -550,21 +802,7 @@ void PhysicsWorld::Notify(std::uint32_t selfSlot, Collider& other, std::uint32_t
     for (std::size_t i = 1; i < components.size(); ++i) {
         Scene::Component* component = components[i];
         const Scene::ComponentType& componentType = component->Type();
-        IPhysicsListener* listener = nullptr;
-        bool known = false;
-        for (const auto& [seen, listens] : _listenerTypes) {
-            if (seen == &componentType) {
-                known = true;
-                if (listens) {
-                    listener = dynamic_cast<IPhysicsListener*>(component);
-                }
-                break;
-            }
-        }
-        if (!known) {
-            listener = dynamic_cast<IPhysicsListener*>(component);
-            _listenerTypes.emplace_back(&componentType, listener != nullptr);
-        }
+        IPhysicsListener* listener = ListenerOf(*component, componentType);
         if (listener == nullptr) {
             continue;
         }
@@ -626,7 +864,7 @@ void PhysicsWorld::DeliverEvent(Event& event) {
             }
             it->Seen = static_cast<std::uint8_t>(it->Seen | bit);
         }
-        Notify(selfSlot, *_entries[otherSlot].Component, otherSlot, otherGeneration, r.PairKind, event.Type, r.Touch,
+        Notify(selfSlot, *_slots[otherSlot].Component, otherSlot, otherGeneration, r.PairKind, event.Type, r.Touch,
                selfIsA);
     }
 }
@@ -683,7 +921,7 @@ void PhysicsWorld::VisitRay(Vector3 origin, Vector3 dir, float maxDistance, Visi
     const std::uint32_t stamp = ++_queryStamp;
     float limit = maxDistance;
     auto once = [&](std::uint32_t slot) {
-        Entry& entry = _entries[slot];
+        Slot& entry = _slots[slot];
         if (entry.QueryStamp != stamp) {
             entry.QueryStamp = stamp;
             visit(slot, limit);
@@ -708,7 +946,7 @@ void PhysicsWorld::VisitRay(Vector3 origin, Vector3 dir, float maxDistance, Visi
     float tMax[3];
     float tDelta[3];
     for (int i = 0; i < 3; ++i) {
-        c[i] = std::clamp(c[i], bounds.Lo[i], bounds.Hi[i]);
+        c[i] = std::clamp(c[i], static_cast<int>(bounds.Lo[i]), static_cast<int>(bounds.Hi[i]));
         const float d = Comp(dir, i);
         const float p = Comp(origin, i);
         if (d > 1e-12f) {
@@ -769,20 +1007,22 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     bool found = false;
     std::uint64_t bestId = 0;
     VisitRay(origin, direction, maxDistance, [&](std::uint32_t slot, float& limit) {
-        const Entry& entry = _entries[slot];
-        if (!mask.Contains(entry.Object->Layer()) || (entry.Component->IsTrigger && !hitTriggers)) {
-            return;
-        }
+        // The shape first: it is in the world's arrays, the layer and flag in the scene's objects.
         Geometry::RayHit h;
-        if (!Geometry::Raycast(entry.Shape, origin, direction, limit, h)) {
+        if (!Geometry::Raycast(ShapeOf(slot), origin, direction, limit, h)) {
             return;
         }
-        if (found && (h.Distance > hit.Distance || (h.Distance == hit.Distance && entry.Id > bestId))) {
+        const Info& info = _info[slot];
+        Collider* collider = _slots[slot].Component;
+        if (!mask.Contains(info.Object->Layer()) || (collider->IsTrigger && !hitTriggers)) {
+            return;
+        }
+        if (found && (h.Distance > hit.Distance || (h.Distance == hit.Distance && info.Id > bestId))) {
             return;
         }
         found = true;
-        bestId = entry.Id;
-        hit.Collider = entry.Component;
+        bestId = info.Id;
+        hit.Collider = collider;
         hit.Point = h.Point;
         hit.Normal = h.Normal;
         hit.Distance = h.Distance;
@@ -806,13 +1046,13 @@ std::size_t PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vec
     const bool hitTriggers = triggers == QueryTriggers::Collide ||
                              (triggers == QueryTriggers::UseWorldSetting && _settings.QueriesHitTriggers);
     VisitRay(origin, direction, maxDistance, [&](std::uint32_t slot, float& limit) {
-        const Entry& entry = _entries[slot];
-        if (!mask.Contains(entry.Object->Layer()) || (entry.Component->IsTrigger && !hitTriggers)) {
+        Geometry::RayHit h;
+        if (!Geometry::Raycast(ShapeOf(slot), origin, direction, limit, h)) {
             return;
         }
-        Geometry::RayHit h;
-        if (Geometry::Raycast(entry.Shape, origin, direction, limit, h)) {
-            hits.push_back({entry.Component, h.Point, h.Normal, h.Distance});
+        Collider* collider = _slots[slot].Component;
+        if (mask.Contains(_info[slot].Object->Layer()) && (!collider->IsTrigger || hitTriggers)) {
+            hits.push_back({collider, h.Point, h.Normal, h.Distance});
         }
     });
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {

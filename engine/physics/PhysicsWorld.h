@@ -142,25 +142,36 @@ private:
     enum class Kind : std::uint8_t { Trigger, Collision };
     enum class EventType : std::uint8_t { Enter, Stay, Exit };
 
-    struct Entry {
+    // Per slot, read by every sync: kept small, since the sync streams through all of it.
+    struct Slot {
         Collider* Component = nullptr;
         const Scene::Transform* Xform = nullptr;
+        std::uint32_t ShapeIndex = 0; // into the array of its shape type
+        ShapeType Type = ShapeType::Sphere;
+        bool Alive = false;
+        bool Filed = false;    // in the grid cells _cells names
+        bool Oversize = false; // in _oversize instead
+        // Here rather than in Info: queries read them for every candidate they meet.
+        std::uint32_t QueryStamp = 0;
+        std::uint32_t BodyStamp = 0; // Info::Body is valid when this is the current stamp
+    };
+    // A sphere with what its radius was computed from (so that an unscaled sphere skips the root)
+    // and the centres that keep it in its cells.
+    struct SphereState {
+        Geometry::Sphere World;
+        float ScaleSq = -1.0f;
+        float LocalRadius = -1.0f;
+        float SlackLo[3] = {0.0f, 0.0f, 0.0f};
+        float SlackHi[3] = {-1.0f, -1.0f, -1.0f};
+    };
+    // Per slot, read when the slot meets a query or a pair.
+    struct Info {
         const Scene::GameObject* Object = nullptr;
-        const Scene::GameObject* Body = nullptr; // valid when BodyStamp is the current one
+        const Scene::GameObject* Body = nullptr;
         std::uint64_t Id = 0;
         std::uint32_t Generation = 0;
-        std::uint32_t QueryStamp = 0;
-        std::uint32_t BodyStamp = 0;
         std::uint32_t OversizeIndex = 0;
-        int Layer = 0;
-        bool Alive = false;
-        bool Trigger = false;
-        bool InCells = false;
-        bool Oversize = false;
         bool ReportedBadPose = false;
-        CellRange Cells;
-        Geometry::Aabb Bounds;
-        Geometry::Shape Shape;
     };
 
     // Keyed by the two instance ids, A < B. Seen: bit 0 side A, bit 1 side B got the enter.
@@ -196,20 +207,32 @@ private:
     void RemoveBody(Rigidbody& body);
 
     bool SlotValid(std::uint32_t slot, std::uint32_t generation) const {
-        return slot < _entries.size() && _entries[slot].Alive && _entries[slot].Generation == generation;
+        return slot < _slots.size() && _slots[slot].Alive && _info[slot].Generation == generation;
     }
-    bool IsQuerier(const Entry& entry) const { return entry.Body != nullptr || _settings.ReportStaticPairs; }
+    const Scene::GameObject* BodyOf(std::uint32_t slot) const {
+        return _slots[slot].BodyStamp == _bodyStamp ? _info[slot].Body : nullptr;
+    }
+    bool IsQuerier(std::uint32_t slot) const {
+        return _settings.ReportStaticPairs || _slots[slot].BodyStamp == _bodyStamp;
+    }
+    Geometry::Shape ShapeOf(std::uint32_t slot) const;
+    Geometry::Aabb BoundsOf(std::uint32_t slot) const;
+    std::uint32_t AllocateShape(ShapeType type);
+    void FreeShape(ShapeType type, std::uint32_t index);
 
     void MarkBodies();
     void MarkBodyTree(const Scene::GameObject& object, const Scene::GameObject& body, bool root);
     bool IsColliderType(const Scene::ComponentType& type) const;
     bool HasOwnBody(const Scene::GameObject& object) const;
-    void SyncEntry(std::uint32_t slot);
-    void PlaceInGrid(std::uint32_t slot);
+    // Reads the slot's pose and fields; returns its new bounds.
+    Geometry::Aabb SyncSlot(std::uint32_t slot);
+    void PlaceInGrid(std::uint32_t slot, const Geometry::Aabb& bounds);
+    void ReleaseSlot(std::uint32_t slot);
     void TakeOutOfGrid(std::uint32_t slot);
     void ChooseCellSize();
+    void UpdateSphereSlack(std::uint32_t slot);
     void FindPairs();
-    void TestPair(std::uint32_t i, std::uint32_t j);
+    void TestPair(std::uint32_t i, std::uint32_t j, const Geometry::Aabb& boundsI);
     void Diff();
     void DeliverAll();
     void DeliverEvent(Event& event);
@@ -217,6 +240,7 @@ private:
     void Notify(std::uint32_t selfSlot, Collider& other, std::uint32_t otherSlot, std::uint32_t otherGeneration,
                 Kind kind, EventType type, const Geometry::Contact& touch, bool selfIsA);
 
+    IPhysicsListener* ListenerOf(Scene::Component& component, const Scene::ComponentType& type);
     template <class Visit> void VisitRay(Vector3 origin, Vector3 direction, float maxDistance, Visit&& visit);
 
     Scene::Runtime& _runtime;
@@ -225,9 +249,17 @@ private:
     LayerNames _layerNames;
     LayerCollisionMatrix _matrix;
 
-    std::vector<Entry> _entries;
+    std::vector<Slot> _slots;
+    std::vector<CellRange> _cells;
+    std::vector<CellBox> _cellBoxes; // the same as floats, for the exact same-cells test
+    std::vector<Info> _info;
     std::vector<std::uint32_t> _freeSlots;
+    std::vector<SphereState> _spheres;
+    std::vector<Geometry::Box> _boxes;
+    std::vector<Geometry::Capsule> _capsules;
+    std::vector<std::uint32_t> _freeShapes[3];
     std::vector<std::uint32_t> _oversize;
+    std::vector<std::uint32_t> _queriers; // slots with a body, as of the last MarkBodies
     std::vector<Rigidbody*> _bodies;
     std::size_t _colliderCount = 0;
     std::size_t _sizedForCount = 0;
@@ -241,7 +273,12 @@ private:
     std::vector<Event> _events;
     std::vector<ExitItem> _exitStack;
     std::vector<float> _sizes;
-    std::vector<std::pair<const Scene::ComponentType*, bool>> _listenerTypes;
+    struct ListenerType {
+        const Scene::ComponentType* Type = nullptr;
+        std::ptrdiff_t Offset = 0; // of the IPhysicsListener inside a component of this type
+        bool Listens = false;
+    };
+    std::vector<ListenerType> _listenerTypes;
     const Scene::ComponentType* _colliderTypes[3] = {nullptr, nullptr, nullptr};
 
     std::uint32_t _queryStamp = 0;

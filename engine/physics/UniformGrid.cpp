@@ -14,29 +14,6 @@ void UniformGrid::Reset(float cellSize) {
     _table.assign(_table.empty() ? 1024 : _table.size(), 0u);
 }
 
-int UniformGrid::CoordinateOf(float value) const {
-    const float scaled = std::floor(value * _inverseCellSize);
-    // NaN fails both comparisons and lands on the lower limit.
-    if (!(scaled > -static_cast<float>(CoordinateLimit))) {
-        return -CoordinateLimit;
-    }
-    if (scaled > static_cast<float>(CoordinateLimit - 1)) {
-        return CoordinateLimit - 1;
-    }
-    return static_cast<int>(scaled);
-}
-
-CellRange UniformGrid::RangeOf(const Geometry::Aabb& bounds) const {
-    CellRange range;
-    range.Lo[0] = CoordinateOf(bounds.Min.x);
-    range.Lo[1] = CoordinateOf(bounds.Min.y);
-    range.Lo[2] = CoordinateOf(bounds.Min.z);
-    range.Hi[0] = CoordinateOf(bounds.Max.x);
-    range.Hi[1] = CoordinateOf(bounds.Max.y);
-    range.Hi[2] = CoordinateOf(bounds.Max.z);
-    return range;
-}
-
 std::uint64_t UniformGrid::Hash(int x, int y, int z) {
     const std::uint64_t h = static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) * 0x9E3779B185EBCA87ull ^
                             static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) * 0xC2B2AE3D27D4EB4Full ^

@@ -163,7 +163,15 @@ TEST(PhysicsBroadphase, FindsWhatTestingEveryPairFinds) {
         ASSERT_GT(scene.World.ContactCount(), 20u) << setting.Name << ": the scene should be crowded";
         scene.ExpectContactsMatch(std::string(setting.Name) + ", first step");
         scene.ExpectRaysMatch(std::string(setting.Name) + ", first step");
-        // Everything moves; half the bodies go; the grid follows.
+        // Everything shifts a little (mostly staying in its cells), then everything moves far.
+        std::uniform_real_distribution<float> jitter(-0.08f, 0.08f);
+        for (Collider* c : scene.Colliders) {
+            auto& t = c->GetGameObject().GetTransform();
+            t.SetPosition(t.Position() + Vector3{jitter(scene.Rng), jitter(scene.Rng), jitter(scene.Rng)});
+        }
+        scene.World.Step();
+        scene.ExpectContactsMatch(std::string(setting.Name) + ", after small moves");
+        scene.ExpectRaysMatch(std::string(setting.Name) + ", after small moves");
         for (std::size_t i = 0; i < scene.Colliders.size(); ++i) {
             scene.Place(scene.Colliders[i]->GetGameObject());
         }

@@ -159,3 +159,16 @@ TEST(PhysicsRaycast, SeesPosesOfTheLastSync) {
     (void)late;
     EXPECT_EQ(row.First({}, {0, 0, 1}, PhysicsWorld::Infinity, LayerMask::Everything()), "late");
 }
+
+TEST(PhysicsRaycast, FindsCollidersThatMovedWithinTheirCells) {
+    // A ray that passes where a collider was never filed, only moved to without changing cells.
+    PhysicsScene s;
+    s.World.Settings().CellSize = 1.0f;
+    GameObject& ball = s.Add("ball", {0.5f, 0.3f, 0.5f}, PhysicsScene::Sphere(0.25f));
+    s.World.Step();
+    ball.GetTransform().SetPosition({0.5f, 0.7f, 0.5f}); // bounds y 0.45..0.95: still cell 0
+    s.World.Step();
+    RaycastHit hit;
+    ASSERT_TRUE(s.World.Raycast({-10, 0.8f, 0.5f}, {1, 0, 0}, hit));
+    EXPECT_EQ(hit.Collider->Name(), "ball");
+}
