@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiTypes.h"
+#include "engine/uirender/UiRenderTypes.h"
 #include "src/container/ContainerTypes.h"
 #include "src/currency/CurrencyTypes.h"
 #include "src/game/app/AppStartup.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes(Engine::Scene::TypeRegistry& components, Engine::Scene::C
     Engine::Ui::RegisterUiTypes(components);
     Engine::Anim::RegisterAnimTypes(components);
     Engine::Camera::RegisterCameraTypes(components);
+    Engine::UiRender::RegisterUiRenderTypes(components);
     Modules::Container::RegisterContainerTypes(components, configs);
     Modules::RootEcs::RegisterRootEcsTypes(components);
     Modules::Currency::RegisterCurrencyTypes(components, configs);
