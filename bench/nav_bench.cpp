@@ -1,7 +1,8 @@
 // Navigation benchmarks on a 40 x 40 tile level (1 x 1 tiles, 0.25 cells: 160 x 160 cells) with
 // ponds and two long walls with gaps, so paths have to go round things.
-//   NavFrame:     50 agents, each given a new random destination once a second (spread over the
+//   NavFrame/1:   50 agents, each given a new random destination once a second (spread over the
 //                 frames), one 1/60 s frame per iteration: nav's step plus the re-paths due.
+//   NavFrame/0:   the same agents given a new destination only when they arrive, as bots are.
 //   NavPathQuery: one NavMesh::FindPath between random walkable points.
 //   NavRebuild:   one tile toggled, then a query (the lazy rebuild it causes).
 // Medians of the individual frames / queries are reported as counters (median_us, p90_us), next
@@ -97,12 +98,18 @@ void NavFrame(benchmark::State& state) {
         agent.AvoidancePriority = Random::Range(10, 100);
         agents.push_back(&agent);
     }
+    const bool everySecond = state.range(0) != 0;
     long frame = 0;
+    long repaths = 0;
     auto runFrame = [&] {
-        // Agent i re-paths at frames i * 60 / 50 (mod 60): once a second each, spread out.
         for (int i = 0; i < Agents; ++i) {
-            if (frame % FramesPerSecond == (i * FramesPerSecond) / Agents) {
-                agents[static_cast<std::size_t>(i)]->SetDestination(level.RandomPoint());
+            NavAgent& agent = *agents[static_cast<std::size_t>(i)];
+            // Every second: agent i at frames i * 60 / 50 (mod 60), spread out. Else on arrival.
+            const bool due = everySecond ? frame % FramesPerSecond == (i * FramesPerSecond) / Agents
+                                         : agent.RemainingDistance() <= agent.StoppingDistance;
+            if (due) {
+                agent.SetDestination(level.RandomPoint());
+                ++repaths;
             }
         }
         level.Rt.Tick(Dt);
@@ -113,6 +120,7 @@ void NavFrame(benchmark::State& state) {
     std::vector<double> micros;
     micros.reserve(1 << 16);
     const long allocationsBefore = Quorvel::Testing::AllocationCount();
+    const long repathsBefore = repaths;
     long frames = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -124,9 +132,10 @@ void NavFrame(benchmark::State& state) {
     const long allocations = Quorvel::Testing::AllocationCount() - allocationsBefore;
     Report(state, micros);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["repaths_per_frame"] = static_cast<double>(repaths - repathsBefore) / static_cast<double>(frames);
     state.SetItemsProcessed(frames * Agents);
 }
-BENCHMARK(NavFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NavFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void NavPathQuery(benchmark::State& state) {
     Level level;

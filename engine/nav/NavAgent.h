@@ -9,20 +9,21 @@
 //   player.SetVelocity({5.0f, 0.0f, 0.0f});            // drives it directly for this frame
 //
 // The agent joins its Runtime's NavMesh when enabled on an active object (or when the mesh is made)
-// and leaves it when disabled, deactivated or destroyed. Without a mesh it does nothing and
-// SetDestination and Warp return false.
+// and leaves it when disabled, deactivated or destroyed (dropping its path and velocity). Without a
+// mesh it does nothing, and SetDestination and Warp return false.
 //
 // When it moves: once per frame in frame step 6, after every Update (see NavMesh.h).
 //
 // What nav does to y: nothing. Agents move on the XZ plane only; their transform's y stays as the
 // game leaves it (so the waves can bob characters and the grounding can lift them). Distances,
 // velocities, the speed and the path are measured on XZ; the y of a velocity is ignored. Two
-// exceptions, both asked for: Warp sets y to the value given, and FollowSurfaceHeight (off by
+// exceptions, both on request: Warp sets y to the value given, and FollowSurfaceHeight (off by
 // default) sets y to the surface height under the agent after each move (tiles lie at y = 0).
 //
 // The area: the agent's centre stays on walkable cells (Radius is used for avoidance only). An
 // agent found off the area when it steps (placed there, or the walkable under it went away) is
-// first moved to the nearest walkable point. Moves stop at the area's edge and slide along it.
+// first moved to the nearest walkable point. Moves stop at the area's edge and slide along it. On
+// an empty area (no walkable cell) agents do not move.
 //
 // Movement each step, in this order of precedence:
 //   - A velocity written since the last step (SetVelocity) moves the agent by velocity × dt, with
@@ -35,8 +36,8 @@
 //     which it heads for the next corner again (or finds a new path if that is out of sight).
 //     Reaching the stopping point it stops there exactly (velocity zero); the path stays.
 //   - Otherwise it brakes to a stand (at Acceleration) and still gets avoidance pushes.
-// With UpdateRotation, the transform turns about world up towards the direction of travel at up
-// to AngularSpeed degrees per second.
+// With UpdateRotation, the transform turns towards facing its direction of travel, upright, at up
+// to AngularSpeed degrees per second. Code that turns the object itself sets it false.
 //
 // Bad settings (negative or non-finite speeds and distances, a priority outside 0..99) are used
 // clamped, with one error per agent naming the field.
@@ -68,6 +69,7 @@ struct AgentStep {
     Core::Vector3 Velocity; // at the start of the step (as written, when Driven)
     float Speed = 0.0f;
     float Radius = 0.0f;
+    float Reach = 0.0f; // radius plus the distance it covers within the avoidance horizon
     int Priority = 0;
     bool Driven = false;    // moved by a written velocity
     bool Following = false; // walking its path

@@ -164,8 +164,9 @@ void NavMesh::RemoveWalkable(NavWalkable& walkable) {
 
 // ---- Building ----------------------------------------------------------------------------------
 
-void NavMesh::EnsureBuilt() {
-    if (!_dirty && _builtCellSize == _settings.CellSize) {
+void NavMesh::EnsureBuilt(bool checkPoses) {
+    if (!_dirty && _builtCellSize == _settings.CellSize && (checkPoses || !_posesChecked)) {
+        _posesChecked = true;
         for (const WalkableSlot& slot : _walkables) {
             const Core::Vector2 size = slot.Walkable->Size;
             if (!SameMatrix(slot.Transform->LocalToWorldMatrix(), slot.Built) || size.x != slot.BuiltSize.x ||
@@ -174,15 +175,15 @@ void NavMesh::EnsureBuilt() {
                 break;
             }
         }
-        if (!_dirty) return;
     }
-    Build();
+    if (_dirty || _builtCellSize != _settings.CellSize) Build();
 }
 
 void NavMesh::Rebuild() { Build(); }
 
 void NavMesh::Build() {
     _dirty = false;
+    _posesChecked = true;
     _builtCellSize = _settings.CellSize;
     ++_buildCount;
 
@@ -266,6 +267,8 @@ void NavMesh::AdvanceTweens(float deltaTime) { Step(deltaTime); }
 void NavMesh::Avoidance(std::vector<Detail::AgentStep>& states) const {
     const std::size_t count = states.size();
     const float horizon = _settings.AvoidanceTime;
+    // How far each agent can get within the horizon, to skip pairs that cannot meet.
+    for (Detail::AgentStep& state : states) state.Reach = state.Radius + Flat(state.Velocity).Magnitude() * horizon;
     for (std::size_t i = 0; i < count; ++i) {
         Detail::AgentStep& self = states[i];
         if (self.Driven || !self.OnArea || self.Speed <= 0.0f) continue;
@@ -283,6 +286,8 @@ void NavMesh::Avoidance(std::vector<Detail::AgentStep>& states) const {
             const float reach = self.Radius + other.Radius + _settings.AvoidanceMargin;
             if (reach <= 0.0f) continue;
             const Vector3 offset = Flat(self.Position - other.Position);
+            const float meet = self.Reach + other.Reach + _settings.AvoidanceMargin;
+            if (offset.SqrMagnitude() >= meet * meet) continue;
             const Vector3 closing = Flat(self.Velocity - other.Velocity);
             // Time of closest approach within the horizon.
             const float closingSq = closing.SqrMagnitude();
@@ -317,7 +322,7 @@ void NavMesh::Avoidance(std::vector<Detail::AgentStep>& states) const {
 void NavMesh::Step(float deltaTime) {
     if (_stepping) return;
     _stepping = true;
-    EnsureBuilt();
+    EnsureBuilt(true);
     const bool moving = std::isfinite(deltaTime) && deltaTime > 0.0f;
     _states.resize(_agents.size());
     for (std::size_t i = 0; i < _agents.size(); ++i) {
@@ -328,6 +333,7 @@ void NavMesh::Step(float deltaTime) {
     for (Detail::AgentStep& state : _states) {
         state.Agent->FinishStep(state, _grid, moving ? deltaTime : 0.0f);
     }
+    _posesChecked = false;
     _stepping = false;
 }
 

@@ -11,9 +11,13 @@
 // Building. The area is a NavGrid (see NavGrid.h) rasterised from every NavWalkable that is
 // enabled on an object active in hierarchy. It is rebuilt lazily, before the next query or agent
 // step, when that set changes (a walkable enabled, disabled, destroyed, its Size changed, its
-// object moved, turned or scaled) or the cell size changes. Moves are noticed by comparing each
-// walkable's world matrix with the one it was built from, a cheap pass over the walkables on every
-// query. A rebuild rasterises everything again: its cost grows with the number of cells covered.
+// object moved, turned or scaled) or the cell size changes. Joining and leaving are seen at once.
+// Moves and Size changes are found by comparing each walkable's world matrix and Size with the
+// ones it was built from, a pass over the walkables (about 15 ns each) made at every step and at
+// the first query after each step: a walkable moved in the same frame after a query has run is
+// seen by the next step (agents re-plan there) and the next frame's queries; call Rebuild() to
+// have it seen by the queries at once. A rebuild rasterises everything again: its cost grows with
+// the number of cells covered (about 0.14 ms for 40 x 40 tiles of 16 cells).
 //
 // Stepping. Frame step 6 (AdvanceTweens, after every behaviour's Update, before routines and
 // LateUpdate) moves every agent once by the frame's scaled delta time: a destination or velocity
@@ -131,8 +135,9 @@ private:
     void AddWalkable(NavWalkable& walkable);
     void RemoveWalkable(NavWalkable& walkable);
     void MarkDirty() { _dirty = true; }
-    // Rebuilds when the walkable set, a walkable's pose or size, or the cell size changed.
-    void EnsureBuilt();
+    // Rebuilds when the walkable set, a walkable's pose or size, or the cell size changed. Poses
+    // are compared when `checkPoses` or when no check has run since the last step.
+    void EnsureBuilt(bool checkPoses = false);
     void Build();
     void Avoidance(std::vector<Detail::AgentStep>& states) const;
 
@@ -152,6 +157,7 @@ private:
     float _builtCellSize = 0.0f;
     std::uint64_t _buildCount = 0;
     bool _dirty = true;
+    bool _posesChecked = false; // since the last step
     bool _registered = false;
     bool _stepping = false;
 };

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <queue>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -231,13 +234,14 @@ TEST(NavGrid, SearchFindsTheShortestWalkOnRandomMaps) {
             // Dijkstra from s.
             std::vector<float> dist(W * D, std::numeric_limits<float>::infinity());
             std::vector<bool> done(W * D, false);
+            using Entry = std::pair<float, int>;
+            std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
             dist[s] = 0.0f;
-            for (;;) {
-                int best = -1;
-                for (int c = 0; c < W * D; ++c) {
-                    if (!done[c] && dist[c] < std::numeric_limits<float>::infinity() && (best < 0 || dist[c] < dist[best])) best = c;
-                }
-                if (best < 0) break;
+            open.push({0.0f, s});
+            while (!open.empty()) {
+                const int best = open.top().second;
+                open.pop();
+                if (done[best]) continue;
                 done[best] = true;
                 const int i = best % W;
                 const int k = best / W;
@@ -247,7 +251,10 @@ TEST(NavGrid, SearchFindsTheShortestWalkOnRandomMaps) {
                         if (dx != 0 && dz != 0 && (!isFree(i + dx, k) || !isFree(i, k + dz))) continue;
                         const float step = (dx != 0 && dz != 0) ? std::sqrt(2.0f) : 1.0f;
                         const int n = (k + dz) * W + i + dx;
-                        dist[n] = std::min(dist[n], dist[best] + step);
+                        if (dist[best] + step < dist[n]) {
+                            dist[n] = dist[best] + step;
+                            open.push({dist[n], n});
+                        }
                     }
                 }
             }

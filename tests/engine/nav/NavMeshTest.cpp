@@ -1,6 +1,7 @@
 // The service: building from walkables, lazy rebuilds, membership, registration.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -18,33 +19,45 @@ TEST(NavMesh, RebuildsLazilyWhenTheWalkableSetChanges) {
     EXPECT_TRUE(w.Nav.IsWalkable({0, 0, 0}));
     EXPECT_EQ(w.Nav.BuildCount(), built); // nothing changed: no rebuild
 
-    GameObject& extra = w.Tile(3, 0);
-    EXPECT_EQ(w.Nav.BuildCount(), built); // lazily: not yet
+    GameObject* extra = nullptr;
+    // Joining and leaving are seen by the next query; moves and size changes by the next step (or
+    // the first query after it).
     struct Change {
         const char* Name;
         std::function<void()> Apply;
+        bool Pose;
         Vector3 Probe;
         bool Walkable;
     };
+    auto walkable = [&] { return extra->GetComponent<NavWalkable>(); };
     const Change changes[] = {
-        {"enabled", [] {}, {3, 0, 0}, true},
-        {"deactivated", [&] { extra.SetActive(false); }, {3, 0, 0}, false},
-        {"activated", [&] { extra.SetActive(true); }, {3, 0, 0}, true},
-        {"component disabled", [&] { extra.GetComponent<NavWalkable>()->SetEnabled(false); }, {3, 0, 0}, false},
-        {"component enabled", [&] { extra.GetComponent<NavWalkable>()->SetEnabled(true); }, {3, 0, 0}, true},
-        {"moved", [&] { extra.GetTransform().SetPosition({6, 0, 0}); }, {6, 0, 0}, true},
-        {"moved away from", [] {}, {3, 0, 0}, false},
-        {"resized", [&] { extra.GetComponent<NavWalkable>()->Size = {1, 3}; }, {6, 0, 1.4f}, true},
-        {"scaled", [&] { extra.GetTransform().SetLocalScale({2, 1, 1}); }, {6.9f, 0, 0}, true},
-        {"turned", [&] { extra.GetTransform().SetEulerAngles({0, 90, 0}); }, {7.4f, 0, 0}, true},
-        {"destroyed", [&] { w.Rt.Destroy(extra); w.Frame(); }, {6, 0, 0}, false},
+        {"added", [&] { extra = &w.Tile(3, 0); }, false, {3, 0, 0}, true},
+        {"deactivated", [&] { extra->SetActive(false); }, false, {3, 0, 0}, false},
+        {"activated", [&] { extra->SetActive(true); }, false, {3, 0, 0}, true},
+        {"component disabled", [&] { walkable()->SetEnabled(false); }, false, {3, 0, 0}, false},
+        {"component enabled", [&] { walkable()->SetEnabled(true); }, false, {3, 0, 0}, true},
+        {"moved", [&] { extra->GetTransform().SetPosition({6, 0, 0}); }, true, {6, 0, 0}, true},
+        {"resized", [&] { walkable()->Size = {1, 3}; }, true, {6, 0, 1.4f}, true},
+        {"scaled", [&] { extra->GetTransform().SetLocalScale({2, 1, 1}); }, true, {6.9f, 0, 0}, true},
+        {"turned", [&] { extra->GetTransform().SetEulerAngles({0, 90, 0}); }, true, {7.4f, 0, 0}, true},
+        {"destroyed", [&] { w.Rt.Destroy(*extra); }, true, {6, 0, 0}, false},
     };
     for (const Change& change : changes) {
+        EXPECT_NE(w.Nav.IsWalkable(change.Probe), change.Walkable) << change.Name << " (before)";
         const auto before = w.Nav.BuildCount();
         change.Apply();
+        if (change.Pose) w.Frame();
         EXPECT_EQ(w.Nav.IsWalkable(change.Probe), change.Walkable) << change.Name;
-        EXPECT_LE(w.Nav.BuildCount(), before + 1) << change.Name; // one rebuild per change at most
+        EXPECT_EQ(w.Nav.BuildCount(), before + 1) << change.Name;
     }
+    EXPECT_FALSE(w.Nav.IsWalkable({3, 0, 0}));
+    // Rebuild makes a move visible to queries at once.
+    GameObject& last = w.Tile(9, 0);
+    EXPECT_TRUE(w.Nav.IsWalkable({9, 0, 0}));
+    last.GetTransform().SetPosition({9, 0, 4});
+    EXPECT_TRUE(w.Nav.IsWalkable({9, 0, 0})); // the first query since the step has looked already
+    w.Nav.Rebuild();
+    EXPECT_TRUE(w.Nav.IsWalkable({9, 0, 4}));
     EXPECT_TRUE(w.Nav.IsWalkable({2, 0, 0}));
 }
 
