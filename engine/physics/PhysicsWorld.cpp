@@ -480,9 +480,9 @@ void PhysicsWorld::PlaceInGrid(std::uint32_t slot, const Aabb& b) {
     s.Filed = true;
     // The cells, not the bounds: a collider may move inside its cells without being filed again.
     // Grows only: a ray may walk a few cells that emptied since; rebuilding the grid tightens it.
-    const float cell = _grid.CellSize();
-    const Aabb cells{{range.Lo[0] * cell, range.Lo[1] * cell, range.Lo[2] * cell},
-                     {(range.Hi[0] + 1) * cell, (range.Hi[1] + 1) * cell, (range.Hi[2] + 1) * cell}};
+    const Aabb cells{{_grid.CellStart(range.Lo[0]), _grid.CellStart(range.Lo[1]), _grid.CellStart(range.Lo[2])},
+                     {_grid.CellStart(range.Hi[0] + 1), _grid.CellStart(range.Hi[1] + 1),
+                      _grid.CellStart(range.Hi[2] + 1)}};
     _contentBounds = _hasContent ? Union(_contentBounds, cells) : cells;
     _hasContent = true;
 }
@@ -549,10 +549,10 @@ void PhysicsWorld::UpdateSphereSlack(std::uint32_t slot) {
     for (int k = 0; k < 3; ++k) {
         const float c = k == 0 ? sphere.World.Center.x : (k == 1 ? sphere.World.Center.y : sphere.World.Center.z);
         const float margin = 1e-5f * (std::fabs(c) + r + cell);
-        sphere.SlackLo[k] = std::max(static_cast<float>(range.Lo[k]) * cell + r,
-                                     static_cast<float>(range.Hi[k]) * cell - r) + margin;
-        sphere.SlackHi[k] = std::min(static_cast<float>(range.Lo[k] + 1) * cell + r,
-                                     static_cast<float>(range.Hi[k] + 1) * cell - r) - margin;
+        // The low face must stay in cell Lo and the high face in cell Hi.
+        sphere.SlackLo[k] = std::max(_grid.CellStart(range.Lo[k]) + r, _grid.CellStart(range.Hi[k]) - r) + margin;
+        sphere.SlackHi[k] =
+            std::min(_grid.CellStart(range.Lo[k] + 1) + r, _grid.CellStart(range.Hi[k] + 1) - r) - margin;
     }
 }
 
@@ -704,8 +704,32 @@ void PhysicsWorld::FindPairs() {
         }
     };
     if (_settings.ReportStaticPairs) {
-        for (std::uint32_t i = 0; i < count; ++i) {
-            query(i);
+        // Every pair counts: one pass over the cells beats a query per collider. A pair sharing
+        // several cells is tested in the first of them only (where both ranges begin).
+        _grid.ForEachCell([&](int x, int y, int z, const std::vector<std::uint32_t>& items) {
+            for (std::size_t a = 0; a < items.size(); ++a) {
+                const std::uint32_t i = items[a];
+                const CellRange& ri = _cells[i];
+                const Aabb bounds = BoundsOf(i);
+                for (std::size_t b = a + 1; b < items.size(); ++b) {
+                    const std::uint32_t j = items[b];
+                    const CellRange& rj = _cells[j];
+                    if (std::max(ri.Lo[0], rj.Lo[0]) == x && std::max(ri.Lo[1], rj.Lo[1]) == y &&
+                        std::max(ri.Lo[2], rj.Lo[2]) == z) {
+                        TestPair(i, j, bounds);
+                    }
+                }
+            }
+        });
+        for (std::size_t k = 0; k < _oversize.size(); ++k) {
+            const std::uint32_t i = _oversize[k];
+            const Aabb bounds = BoundsOf(i);
+            for (std::uint32_t j = 0; j < count; ++j) {
+                const Slot& other = _slots[j];
+                if (other.Alive && (other.Filed || (other.Oversize && _info[j].OversizeIndex > k))) {
+                    TestPair(i, j, bounds);
+                }
+            }
         }
     } else {
         for (const std::uint32_t i : _queriers) {
@@ -951,11 +975,11 @@ void PhysicsWorld::VisitRay(Vector3 origin, Vector3 dir, float maxDistance, Visi
         const float p = Comp(origin, i);
         if (d > 1e-12f) {
             step[i] = 1;
-            tMax[i] = (static_cast<float>(c[i] + 1) * cell - p) / d;
+            tMax[i] = (_grid.CellStart(c[i] + 1) - p) / d;
             tDelta[i] = cell / d;
         } else if (d < -1e-12f) {
             step[i] = -1;
-            tMax[i] = (static_cast<float>(c[i]) * cell - p) / d;
+            tMax[i] = (_grid.CellStart(c[i]) - p) / d;
             tDelta[i] = -cell / d;
         } else {
             step[i] = 0;

@@ -39,10 +39,13 @@
 // distances go to the smaller instance id. A zero or non-finite direction, a non-finite origin or a
 // negative or NaN length hit nothing.
 //
-// Cost: steps and queries allocate nothing once the containers have grown to the scene's size.
-// The grid's cell edge is twice the median collider size (or Settings().CellSize), chosen again
-// when the collider count doubles or halves; colliders spanning more than 512 cells are kept in a
-// short list every query tests.
+// Cost: steps and queries allocate nothing once the containers have grown to the scene's size (and
+// every grid cell in use has been visited once). A step reads every collider's pose (roots without
+// touching their world matrix); a collider that stays in its grid cells costs a few comparisons
+// more; pairs come from one grid query per body collider (or one pass over the cells when static
+// pairs are reported too). The cell edge is twice the median collider size (or
+// Settings().CellSize), chosen again when the collider count doubles or halves; colliders spanning
+// more than 512 cells are kept in a short list every query tests.
 //
 // Precondition: make the world after its Runtime and destroy it before; do not destroy it or call
 // Step from a contact callback (Step refuses with an error).

@@ -1,6 +1,8 @@
 #pragma once
 // The broadphase behind PhysicsWorld: a sparse uniform grid of cubic cells, each listing the items
-// (collider slots) whose bounds touch it. Cells live in an open-addressing hash table keyed by
+// (collider slots) whose bounds touch it. Cell n spans [(n - 1/2) size, (n + 1/2) size) on each
+// axis, so the origin is a cell's centre: content lying on a plane through the origin (a water
+// level at y = 0) fills one layer of cells rather than straddling two. Cells live in an open-addressing hash table keyed by
 // their integer coordinates; a cell that empties is kept for reuse, so items moving back and
 // forth allocate nothing. Coordinates are clamped to -32768..32767 cells (kept in 16 bits, so a
 // range is 12 bytes): far-away bounds share edge cells, which stays correct (callers test the
@@ -44,11 +46,13 @@ public:
     // Drops every cell and item; the next inserts use `cellSize` (world units, > 0).
     void Reset(float cellSize);
     float CellSize() const { return _cellSize; }
+    // World coordinate where cell n begins on an axis (it ends where n + 1 begins).
+    float CellStart(int n) const { return (static_cast<float>(n) - 0.5f) * _cellSize; }
 
     int CoordinateOf(float value) const {
         constexpr float lo = static_cast<float>(MinCoordinate);
         constexpr float hi = static_cast<float>(MaxCoordinate);
-        float scaled = value * _inverseCellSize;
+        float scaled = value * _inverseCellSize + 0.5f;
         scaled = scaled > lo ? scaled : lo; // NaN goes to the lower limit
         scaled = scaled < hi ? scaled : hi;
         const int truncated = static_cast<int>(scaled); // floor without a library call
@@ -76,10 +80,11 @@ public:
     // True when RangeOf(bounds) would give the range `box` came from. Exact: floor(v) == n exactly
     // when n <= v < n + 1. False for NaN, and for coordinates at the limits (take RangeOf then).
     bool SameCells(const CellBox& box, const Geometry::Aabb& bounds) const {
-        const float lo[3] = {bounds.Min.x * _inverseCellSize, bounds.Min.y * _inverseCellSize,
-                             bounds.Min.z * _inverseCellSize};
-        const float hi[3] = {bounds.Max.x * _inverseCellSize, bounds.Max.y * _inverseCellSize,
-                             bounds.Max.z * _inverseCellSize};
+        // The same expressions as CoordinateOf, so the test agrees with it to the last bit.
+        const float lo[3] = {bounds.Min.x * _inverseCellSize + 0.5f, bounds.Min.y * _inverseCellSize + 0.5f,
+                             bounds.Min.z * _inverseCellSize + 0.5f};
+        const float hi[3] = {bounds.Max.x * _inverseCellSize + 0.5f, bounds.Max.y * _inverseCellSize + 0.5f,
+                             bounds.Max.z * _inverseCellSize + 0.5f};
         bool same = true;
         for (int i = 0; i < 3; ++i) {
             same &= (lo[i] >= box.Lo[i]) & (lo[i] < box.Lo[i] + 1.0f) & (hi[i] >= box.Hi[i]) & (hi[i] < box.Hi[i] + 1.0f);
@@ -93,6 +98,15 @@ public:
 
     // The items of one cell, or null when the cell was never used.
     const std::vector<std::uint32_t>* Items(int x, int y, int z) const;
+
+    // visit(x, y, z, items) for every cell holding items, in no particular order.
+    template <class Visit> void ForEachCell(Visit&& visit) const {
+        for (const Cell& cell : _cells) {
+            if (!cell.Items.empty()) {
+                visit(cell.X, cell.Y, cell.Z, cell.Items);
+            }
+        }
+    }
 
     std::size_t CellCount() const { return _cells.size(); }
 
