@@ -17,15 +17,23 @@ using Engine::Platform::ScriptedInputEvent;
 
 const char* JsonTypeName(const Json& value) {
     switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "a boolean";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::object:
+        return "an object";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number";
-    default: return "a value";
+    case Json::value_t::number_unsigned:
+        return "an integer";
+    case Json::value_t::number_float:
+        return "a number";
+    default:
+        return "a value";
     }
 }
 
@@ -44,7 +52,8 @@ public:
     const std::string& Error() const { return _error; }
 
     bool Event(const Json& event, const std::string& path, ScriptedInputEvent& out) {
-        if (!event.is_object()) return Fail(path, std::string("expected an event object, found ") + JsonTypeName(event));
+        if (!event.is_object())
+            return Fail(path, std::string("expected an event object, found ") + JsonTypeName(event));
         for (const auto& item : event.items()) {
             const std::string& key = item.key();
             if (key != "frame" && key != "pointer" && key != "x" && key != "y" && key != "key")
@@ -53,8 +62,10 @@ public:
         const auto frame = event.find("frame");
         if (frame == event.end()) return Fail(path, "missing field \"frame\"");
         if (!frame->is_number_integer())
-            return Fail(path + "/frame", std::string("expected a frame number, found ") + JsonTypeName(*frame));
-        if (frame->get<std::int64_t>() < 0) return Fail(path + "/frame", "expected a frame number of 0 or more");
+            return Fail(path + "/frame",
+                        std::string("expected a frame number, found ") + JsonTypeName(*frame));
+        if (frame->get<std::int64_t>() < 0)
+            return Fail(path + "/frame", "expected a frame number of 0 or more");
         out.Frame = frame->get<std::int64_t>();
 
         const bool hasPointer = event.contains("pointer");
@@ -78,7 +89,8 @@ private:
         return true;
     }
 
-    bool Coordinate(const Json& event, const std::string& path, const char* name, float& value, bool& present) {
+    bool Coordinate(const Json& event, const std::string& path, const char* name, float& value,
+                    bool& present) {
         const auto it = event.find(name);
         present = it != event.end();
         if (!present) return true;
@@ -98,15 +110,18 @@ private:
         } else if (name == "up") {
             out.Event.Kind = InputEventKind::TouchUp;
         } else {
-            return Fail(path + "/pointer", std::string("expected \"down\", \"move\" or \"up\", found ") +
-                                               (action.is_string() ? "\"" + name + "\"" : JsonTypeName(action)));
+            return Fail(path + "/pointer",
+                        std::string("expected \"down\", \"move\" or \"up\", found ") +
+                            (action.is_string() ? "\"" + name + "\"" : JsonTypeName(action)));
         }
         Engine::Core::Vector2 position = _last;
         bool hasX = false;
         bool hasY = false;
-        if (!Coordinate(event, path, "x", position.x, hasX) || !Coordinate(event, path, "y", position.y, hasY))
+        if (!Coordinate(event, path, "x", position.x, hasX) ||
+            !Coordinate(event, path, "y", position.y, hasY))
             return false;
-        if (name != "up" && (!hasX || !hasY)) return Fail(path, "a \"" + name + "\" event needs \"x\" and \"y\"");
+        if (name != "up" && (!hasX || !hasY))
+            return Fail(path, "a \"" + name + "\" event needs \"x\" and \"y\"");
         out.Event.Position = position;
         _last = position;
         return true;
@@ -130,7 +145,8 @@ InputScriptResult ParseGameInput(std::string_view jsonText, std::string_view fil
     }
     if (IsPlatformScript(document)) return Engine::Platform::InputScript::Parse(jsonText, fileName);
     if (!document.is_array()) {
-        result.Error = std::string(fileName) + ": /: expected a list of events, found " + JsonTypeName(document);
+        result.Error =
+            std::string(fileName) + ": /: expected a list of events, found " + JsonTypeName(document);
         return result;
     }
     Reader reader(fileName);

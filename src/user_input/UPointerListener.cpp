@@ -4,7 +4,9 @@
 
 namespace Modules::UserInput {
 
-void UPointerListener::EntityInit(Engine::Ecs::Entity ecsEntity, Engine::Ecs::World&, bool) { _entity = ecsEntity; }
+void UPointerListener::EntityInit(Engine::Ecs::Entity ecsEntity, Engine::Ecs::World&, bool) {
+    _entity = ecsEntity;
+}
 
 void UPointerListener::OnPointerDown(const Engine::Ui::PointerEventData&) {
     // A press before spawning, or after the entity ended, has nobody to tell.

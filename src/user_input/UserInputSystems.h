@@ -19,7 +19,8 @@ public:
     UserInputSystems() = default;
     UserInputSystems(const UserInputSystems& other) : Behaviour(other) {}
 
-    std::unique_ptr<Engine::Ecs::EcsSystems> GetSystems(Engine::Ecs::World& world, Engine::Ecs::EcsSystems& endFrame,
+    std::unique_ptr<Engine::Ecs::EcsSystems> GetSystems(Engine::Ecs::World& world,
+                                                        Engine::Ecs::EcsSystems& endFrame,
                                                         Engine::Ecs::EcsSystems& ecsSystems) override;
 };
 

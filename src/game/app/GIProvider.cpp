@@ -107,31 +107,19 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
     }
     const Modules::UserInput::PrimaryPointer pointer(runtime);
 
-    // The run order of the game; the numbers are the places of the systems still to come.
-    group->Add<GameInit>(Modules::PlayerLevel::FindPrefs(runtime));   // 1
-    group->Add<General::SceneEntitiesInitSystem>();                     // 2
-    //                                                                     3 StorageUIInitSystem
-    //                                                                     4 CheatKeysSystem
-    group->Add<Joystick::JoystickSystem>(joystick, pointer);            // 5
-    group->Add<Joystick::JoystickPanelDrawer>(joystick);                // 6
-    //                                                                     7 TileInitSystem
-    group->Add<Player::PlayerMovementSystem>();                         // 8
-    //                                                                     9 TileTriggerSystem
-    //                                                                    10 ResourcesTransferringSystem
-    //                                                                    11 TilesUnlockSystem
-    //                                                                    12 DelaySystem
-    //                                                                    13 UpgradeSystem
-    //                                                                    14 BotSpawnSystem
-    //                                                                    15 BotTargetFindingSystem
-    //                                                                    16 BotStateSystem
-    //                                                                    17 GarbageCollectionSystem
-    //                                                                    18 GarbagePileSystem
-    //                                                                    19 CoinsCollectionSystem
-    //                                                                    20 ResourcesCounterSystem
-    group->Add<General::GroundingSystem>(GroundLayerMask);              // 21
-    group->Add<General::WavesSystem>(WavesConfig);                      // 22
-    group->Add<EventHandlers::OnGamePlayStateEnter>();                  // 23
-    //                                                                    24 TimedDestructorSystem
+    // The run order of the game. Places still empty: 3 StorageUIInitSystem, 4 CheatKeysSystem,
+    // 7 TileInitSystem, 9 TileTriggerSystem, 10 ResourcesTransferringSystem, 11 TilesUnlockSystem,
+    // 12 DelaySystem, 13 UpgradeSystem, 14 BotSpawnSystem, 15 BotTargetFindingSystem,
+    // 16 BotStateSystem, 17 GarbageCollectionSystem, 18 GarbagePileSystem, 19 CoinsCollectionSystem,
+    // 20 ResourcesCounterSystem, 24 TimedDestructorSystem.
+    group->Add<GameInit>(Modules::PlayerLevel::FindPrefs(runtime)); // 1
+    group->Add<General::SceneEntitiesInitSystem>();                 // 2
+    group->Add<Joystick::JoystickSystem>(joystick, pointer);        // 5
+    group->Add<Joystick::JoystickPanelDrawer>(joystick);            // 6
+    group->Add<Player::PlayerMovementSystem>();                     // 8
+    group->Add<General::GroundingSystem>(GroundLayerMask);          // 21
+    group->Add<General::WavesSystem>(WavesConfig);                  // 22
+    group->Add<EventHandlers::OnGamePlayStateEnter>();              // 23
 
     group->Inject(player);
     group->Inject(holder->Data.get());

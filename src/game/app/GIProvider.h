@@ -50,10 +50,11 @@ public:
     GIProvider() = default;
     GIProvider(const GIProvider& other)
         : Behaviour(other), JoystickConfig(other.JoystickConfig), GameConfig(other.GameConfig),
-          PlayerConfig(other.PlayerConfig), BotsConfigs(other.BotsConfigs), UpgradeConfig(other.UpgradeConfig),
-          WavesConfig(other.WavesConfig) {}
+          PlayerConfig(other.PlayerConfig), BotsConfigs(other.BotsConfigs),
+          UpgradeConfig(other.UpgradeConfig), WavesConfig(other.WavesConfig) {}
 
-    std::unique_ptr<Engine::Ecs::EcsSystems> GetSystems(Engine::Ecs::World& world, Engine::Ecs::EcsSystems& endFrame,
+    std::unique_ptr<Engine::Ecs::EcsSystems> GetSystems(Engine::Ecs::World& world,
+                                                        Engine::Ecs::EcsSystems& endFrame,
                                                         Engine::Ecs::EcsSystems& mainSystems) override;
 
     static void Describe(Engine::Scene::TypeDesc<GIProvider>& d) {

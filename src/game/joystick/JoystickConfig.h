@@ -7,7 +7,9 @@ namespace Modules::Quorvel::Joystick {
 
 enum class AxisOptions { Both = 0, Horizontal = 1, Vertical = 2 };
 inline void Describe(Engine::Scene::EnumDesc<AxisOptions>& d) {
-    d.Value("Both", AxisOptions::Both).Value("Horizontal", AxisOptions::Horizontal).Value("Vertical", AxisOptions::Vertical);
+    d.Value("Both", AxisOptions::Both)
+        .Value("Horizontal", AxisOptions::Horizontal)
+        .Value("Vertical", AxisOptions::Vertical);
 }
 
 // The joystick's feel. Lengths other than Radius are in joystick radii.

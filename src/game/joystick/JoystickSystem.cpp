@@ -39,7 +39,8 @@ void JoystickSystem::Drag(Vector2 pointerPosition) {
 
 void JoystickSystem::HandleInput(float magnitude, Vector2 normalised) {
     if (_joystickConfig.isDynamic && magnitude > _joystickConfig.MoveThreshold) {
-        const Vector2 step = normalised * ((magnitude - _joystickConfig.MoveThreshold) * _joystickConfig.Radius);
+        const Vector2 step =
+            normalised * ((magnitude - _joystickConfig.MoveThreshold) * _joystickConfig.Radius);
         _downPosition.x += step.x;
         _downPosition.y += step.y;
     }
@@ -72,9 +73,12 @@ float JoystickSystem::SnapFloat(float value, AxisOptions snapAxis) const {
         angle = std::acos(cosine) * DegreesPerRadian;
     }
     switch (snapAxis) {
-    case AxisOptions::Horizontal: return angle < 22.5f || angle > 157.5f ? 0.0f : sign;
-    case AxisOptions::Vertical: return angle > 67.5f && angle < 112.5f ? 0.0f : sign;
-    default: return value;
+    case AxisOptions::Horizontal:
+        return angle < 22.5f || angle > 157.5f ? 0.0f : sign;
+    case AxisOptions::Vertical:
+        return angle > 67.5f && angle < 112.5f ? 0.0f : sign;
+    default:
+        return value;
     }
 }
 

@@ -31,10 +31,12 @@ void Show(const General::ParticlesRef& effect, bool shown) {
 
 void PlayerMovementSystem::Run() {
     if (_player->IsEmpty()) return;
-    for (int p : *_player) UpdateEffects(p);
+    for (int p : *_player)
+        UpdateEffects(p);
     for (int j : *_joystick) {
         const Joystick::JoystickData& joystick = _joystick->Get<Joystick::JoystickData>(j);
-        for (int p : *_player) Move(joystick, p);
+        for (int p : *_player)
+            Move(joystick, p);
     }
 }
 
@@ -61,7 +63,8 @@ void PlayerMovementSystem::Move(const Joystick::JoystickData& joystick, int inde
     if (joystick.Input.Magnitude() <= 0.0f) return;
 
     Engine::Scene::Transform& body = agent->GetTransform();
-    const Quaternion facing = Quaternion::LookRotation({joystick.Input.x, 0.0f, joystick.Input.y}, Vector3::Up());
+    const Quaternion facing =
+        Quaternion::LookRotation({joystick.Input.x, 0.0f, joystick.Input.y}, Vector3::Up());
     const float share = std::min(_timeService->DeltaTime * TurnRate, 1.0f);
     body.SetRotation(Quaternion::Slerp(body.Rotation(), facing, share));
 }

@@ -26,7 +26,8 @@ public:
     static constexpr float TurnRate = 8.0f; // share of the remaining turn per second
 
     using Joysticks = Engine::Ecs::EcsFilter<Engine::Ecs::Inc<Joystick::JoystickData>>;
-    using Players = Engine::Ecs::EcsFilter<Engine::Ecs::Inc<General::PlayerComponent, Modules::ViewHub::SceneView>>;
+    using Players =
+        Engine::Ecs::EcsFilter<Engine::Ecs::Inc<General::PlayerComponent, Modules::ViewHub::SceneView>>;
 
     void Declare(Engine::Ecs::EcsInjector& in) override {
         in.Filter(_joystick);

@@ -13,7 +13,8 @@ void PlayerViewComponent::EntityInit(Engine::Ecs::Entity ecsEntity, Engine::Ecs:
     player.Ripples = Ripples;
     player.GroundParticles = GroundParticles;
     // The character cannot move without its agent; the effects are optional.
-    if (!Agent) Engine::Core::Log::Error("PlayerViewComponent: Agent is not set; the player cannot move", Name());
+    if (!Agent)
+        Engine::Core::Log::Error("PlayerViewComponent: Agent is not set; the player cannot move", Name());
 }
 
 } // namespace Modules::Quorvel::Player

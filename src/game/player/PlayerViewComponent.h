@@ -28,8 +28,9 @@ public:
 
     PlayerViewComponent() = default;
     PlayerViewComponent(const PlayerViewComponent& other)
-        : ViewComponent(other), Agent(other.Agent), Visuals(other.Visuals), WaterParticles(other.WaterParticles),
-          Ripples(other.Ripples), GroundParticles(other.GroundParticles) {}
+        : ViewComponent(other), Agent(other.Agent), Visuals(other.Visuals),
+          WaterParticles(other.WaterParticles), Ripples(other.Ripples),
+          GroundParticles(other.GroundParticles) {}
 
     void EntityInit(Engine::Ecs::Entity ecsEntity, Engine::Ecs::World& ecsWorld, bool parentOnScene) override;
 

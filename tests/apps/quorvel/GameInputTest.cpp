@@ -70,11 +70,16 @@ TEST(GameInput, BadEventsNameTheFileThePlaceAndWhatWasExpected) {
         {R"([{"frame": -1, "key": "S"}])", "s.json: /0/frame: expected a frame number of 0 or more"},
         {R"([{"frame": 1.5, "key": "S"}])", "s.json: /0/frame: expected a frame number, found a number"},
         {R"([{"frame": 1}])", "s.json: /0: expected either \"pointer\" or \"key\""},
-        {R"([{"frame": 1, "key": "S", "pointer": "up"}])", "s.json: /0: expected either \"pointer\" or \"key\""},
-        {R"([{"frame": 1, "pointer": "tap"}])", "s.json: /0/pointer: expected \"down\", \"move\" or \"up\", found \"tap\""},
-        {R"([{"frame": 1, "pointer": 3}])", "s.json: /0/pointer: expected \"down\", \"move\" or \"up\", found an integer"},
-        {R"([{"frame": 1, "pointer": "down", "x": 4}])", "s.json: /0: a \"down\" event needs \"x\" and \"y\""},
-        {R"([{"frame": 1, "pointer": "move", "x": "left", "y": 4}])", "s.json: /0/x: expected screen pixels, found a string"},
+        {R"([{"frame": 1, "key": "S", "pointer": "up"}])",
+         "s.json: /0: expected either \"pointer\" or \"key\""},
+        {R"([{"frame": 1, "pointer": "tap"}])",
+         "s.json: /0/pointer: expected \"down\", \"move\" or \"up\", found \"tap\""},
+        {R"([{"frame": 1, "pointer": 3}])",
+         "s.json: /0/pointer: expected \"down\", \"move\" or \"up\", found an integer"},
+        {R"([{"frame": 1, "pointer": "down", "x": 4}])",
+         "s.json: /0: a \"down\" event needs \"x\" and \"y\""},
+        {R"([{"frame": 1, "pointer": "move", "x": "left", "y": 4}])",
+         "s.json: /0/x: expected screen pixels, found a string"},
         {R"([{"frame": 1, "key": ""}])", "s.json: /0/key: expected a key name, found a string"},
         {R"([{"frame": 1, "key": "S"}, {"frame": 2, "key": "S", "speed": 3}])",
          "s.json: /1/speed: unknown field (expected frame, pointer, x, y or key)"},
@@ -87,7 +92,8 @@ TEST(GameInput, BadEventsNameTheFileThePlaceAndWhatWasExpected) {
 }
 
 TEST(GameInput, ThePlatformsOwnScriptFormIsReadToo) {
-    const auto result = ParseGameInput(R"({"events": [{"frame": 3, "type": "down", "x": 1, "y": 2}]})", "p.json");
+    const auto result =
+        ParseGameInput(R"({"events": [{"frame": 3, "type": "down", "x": 1, "y": 2}]})", "p.json");
     ASSERT_TRUE(result.Script) << result.Error;
     ASSERT_EQ(result.Script->Events().size(), 1u);
     EXPECT_EQ(result.Script->Events()[0].Event.Kind, InputEventKind::TouchDown);
@@ -113,5 +119,6 @@ TEST(CommandLine, InputAndScreenFlags) {
         EXPECT_EQ(std::get<ParseError>(parsed).Message,
                   std::string("--screen: expected a size in pixels such as 1280x720, got \"") + bad + "\"");
     }
-    EXPECT_EQ(std::get<ParseError>(ParseCommandLine({"--input="})).Message, "--input: expected a file name, got \"\"");
+    EXPECT_EQ(std::get<ParseError>(ParseCommandLine({"--input="})).Message,
+              "--input: expected a file name, got \"\"");
 }

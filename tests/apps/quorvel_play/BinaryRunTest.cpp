@@ -18,13 +18,15 @@ int RunGame(const std::string& args, std::string& output) {
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return -1;
     char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
     const int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(GameBinaryInput, ScriptedDragMovesThePlayerAndTheReportShowsPlayerAndJoystick) {
-    const auto dir = std::filesystem::temp_directory_path() / ("quorvel-binary-input-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("quorvel-binary-input-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     // Down at frame 100, dragged two radii to the right and held to the end (frame 129): 28 frames
@@ -33,9 +35,9 @@ TEST(GameBinaryInput, ScriptedDragMovesThePlayerAndTheReportShowsPlayerAndJoysti
                                             {"frame": 102, "pointer": "move", "x": 800, "y": 300}])";
     std::string output;
     const int code = RunGame("--headless --frames 130 --fixed-dt 0.0166667 --screen 1280x720 --data " +
-                             (dir / "data").string() + " --input " + (dir / "drag.json").string() + " --report " +
-                             (dir / "report.json").string(),
-                         output);
+                                 (dir / "data").string() + " --input " + (dir / "drag.json").string() +
+                                 " --report " + (dir / "report.json").string(),
+                             output);
     ASSERT_EQ(code, 0) << output;
     std::ifstream in(dir / "report.json");
     const auto report = nlohmann::json::parse(in);

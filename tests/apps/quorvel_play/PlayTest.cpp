@@ -39,8 +39,8 @@ constexpr double Dt = 1.0 / 60.0;
 constexpr int FirstInputFrame = 120;
 
 std::filesystem::path ScratchFolder(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("quorvel-play-" + name + "-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("quorvel-play-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     return dir;
 }
@@ -71,7 +71,8 @@ struct PlayRun {
     void Frame() { Game->GetRuntime().Tick(Dt); }
     // Runs until the frame before `frame` of the script has been played.
     void RunTo(int frame) {
-        while (Platform->PollCount() < frame) Frame();
+        while (Platform->PollCount() < frame)
+            Frame();
     }
     Engine::Ecs::World* World() {
         auto* root = Game->GetRuntime().FindObjectOfType<Modules::RootEcs::EcsStartup>();
@@ -87,7 +88,8 @@ struct PlayRun {
     }
     Vector2 JoystickInput() {
         auto& joysticks = World()->GetFilter<Inc<Modules::Quorvel::Joystick::JoystickData>>();
-        return joysticks.IsEmpty() ? Vector2{} : joysticks.Get<Modules::Quorvel::Joystick::JoystickData>(0).Input;
+        return joysticks.IsEmpty() ? Vector2{}
+                                   : joysticks.Get<Modules::Quorvel::Joystick::JoystickData>(0).Input;
     }
     float PlayerSpeed() {
         auto config = Game->Documents().Load<General::PileConfig>("configs/player_pile.json");
@@ -108,8 +110,8 @@ std::string Script(std::initializer_list<Touch> touches) {
     out << '[';
     const char* separator = "";
     for (const Touch& t : touches) {
-        out << separator << "{\"frame\": " << t.Frame << ", \"pointer\": \"" << t.Pointer << "\", \"x\": " << t.X
-            << ", \"y\": " << t.Y << '}';
+        out << separator << "{\"frame\": " << t.Frame << ", \"pointer\": \"" << t.Pointer
+            << "\", \"x\": " << t.X << ", \"y\": " << t.Y << '}';
         separator = ",";
     }
     out << ']';
@@ -170,7 +172,8 @@ TEST(Play, ScriptedDragsMoveThePlayerTheirWayAtSpeedAndAReleaseStopsItInItsFrame
 
 TEST(Play, ThePlayerCannotLeaveTheLevel) {
     // Five seconds of full deflection to the left: the character stops at the level's edge.
-    const std::string script = Script({{FirstInputFrame, "down", 700, 300}, {FirstInputFrame + 2, "move", 300, 300}});
+    const std::string script =
+        Script({{FirstInputFrame, "down", 700, 300}, {FirstInputFrame + 2, "move", 300, 300}});
     const auto data = ScratchFolder("edge");
     PlayRun run(script, data);
     run.RunTo(FirstInputFrame + 300);
@@ -187,7 +190,8 @@ TEST(Play, OnGroundTheBodyRestsAtGroundHeightAndKicksUpDustWhileMoving) {
     // Up and to the right from the start on the water onto the north-east island (its tiles
     // cover x 2 ... 14, z 2 ... 10), then let go.
     const int down = FirstInputFrame, up = FirstInputFrame + 90;
-    const std::string script = Script({{down, "down", 600, 300}, {down + 2, "move", 800, 500}, {up, "up", 800, 500}});
+    const std::string script =
+        Script({{down, "down", 600, 300}, {down + 2, "move", 800, 500}, {up, "up", 800, 500}});
     const auto data = ScratchFolder("ground");
     PlayRun run(script, data);
     run.RunTo(down);
@@ -229,8 +233,8 @@ TEST(Play, APressOnTheVibrationSwitchTogglesAndSavesItWithoutMovingThePlayer) {
     }
     std::filesystem::remove_all(data);
 
-    const std::string script =
-        Script({{FirstInputFrame, "down", button.x, button.y}, {FirstInputFrame + 3, "up", button.x, button.y}});
+    const std::string script = Script(
+        {{FirstInputFrame, "down", button.x, button.y}, {FirstInputFrame + 3, "up", button.x, button.y}});
     PlayRun run(script, data);
     run.RunTo(FirstInputFrame);
     ASSERT_TRUE(Modules::VibroService::VibroSettings::VibroEnabled()); // on by default

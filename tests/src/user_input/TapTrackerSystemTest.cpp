@@ -26,10 +26,18 @@ namespace {
 constexpr double Dt = 1.0 / 60.0;
 
 // One frame of pointer input, as the platform reports it.
-PointerState Press(float x = 100, float y = 100) { return {true, true, false, {x, y}}; }
-PointerState Hold(float x = 100, float y = 100) { return {false, true, false, {x, y}}; }
-PointerState Release(float x = 100, float y = 100) { return {false, false, true, {x, y}}; }
-PointerState Idle() { return {false, false, false, {100, 100}}; }
+PointerState Press(float x = 100, float y = 100) {
+    return {true, true, false, {x, y}};
+}
+PointerState Hold(float x = 100, float y = 100) {
+    return {false, true, false, {x, y}};
+}
+PointerState Release(float x = 100, float y = 100) {
+    return {false, false, true, {x, y}};
+}
+PointerState Idle() {
+    return {false, false, false, {100, 100}};
+}
 
 struct Keeper {
     int Value = 0;
@@ -93,10 +101,19 @@ TEST_F(TrackerFixture, GestureGivesDownHoldUpEachOnceAndSignalEntitiesCarryNothi
         const char* Expected; // down, hold, up counts after the tracker ran
     };
     const std::vector<Step> steps = {
-        {Idle(), "000"},    {Press(), "110"},   {Hold(), "010"},    {Hold(), "010"}, {Hold(), "010"},
-        {Release(), "001"}, {Idle(), "000"},    {Idle(), "000"},
+        {Idle(), "000"},
+        {Press(), "110"},
+        {Hold(), "010"},
+        {Hold(), "010"},
+        {Hold(), "010"},
+        {Release(), "001"},
+        {Idle(), "000"},
+        {Idle(), "000"},
         // Release and press in consecutive frames: up, then down.
-        {Press(), "110"},   {Release(), "001"}, {Press(), "110"},   {Release(), "001"},
+        {Press(), "110"},
+        {Release(), "001"},
+        {Press(), "110"},
+        {Release(), "001"},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         Frame(steps[i].Input);
@@ -109,7 +126,8 @@ TEST_F(TrackerFixture, GestureGivesDownHoldUpEachOnceAndSignalEntitiesCarryNothi
 TEST_F(TrackerFixture, SteadyHoldKeepsTheSameHoldEntity) {
     Frame(Press());
     const auto hold = world.GetFilter<Inc<OnScreenHold>>().GetEntity(0);
-    for (int i = 0; i < 30; ++i) Frame(Hold(100.0f + static_cast<float>(i), 100));
+    for (int i = 0; i < 30; ++i)
+        Frame(Hold(100.0f + static_cast<float>(i), 100));
     EXPECT_EQ(Holds(), 1);
     EXPECT_EQ(Downs(), 0);
     EXPECT_EQ(world.GetFilter<Inc<OnScreenHold>>().GetEntity(0), hold);
@@ -129,7 +147,8 @@ TEST_F(TrackerFixture, PressRightAfterAPressGivesNoDownSignal) {
 }
 
 TEST_F(TrackerFixture, EverySignalIsSeenOnceBySystemsBeforeAndAfterTheTracker) {
-    for (const PointerState& input : {Idle(), Press(), Hold(), Release(), Idle(), Idle()}) Frame(input);
+    for (const PointerState& input : {Idle(), Press(), Hold(), Release(), Idle(), Idle()})
+        Frame(input);
     // The probe after the tracker sees each signal in the frame it appears, the one before it in
     // the next frame; both see the down and the up exactly once.
     EXPECT_EQ(after, (std::vector<std::string>{"000", "110", "010", "001", "000", "000"}));

@@ -55,15 +55,16 @@ struct Content {
         std::filesystem::temp_directory_path() / ("quorvel-giprovider-" + std::to_string(::getpid()));
     explicit Content(const std::string& providers = R"([{"Behaviour": "gi"}])") {
         std::filesystem::remove_all(Root);
-        Write(Root / "manifest.json",
-              R"({"type": "Manifest", "buildList": ["start.json", "play.json"], "scenes": {}, "addresses": {}})");
+        Write(
+            Root / "manifest.json",
+            R"({"type": "Manifest", "buildList": ["start.json", "play.json"], "scenes": {}, "addresses": {}})");
         Write(Root / "start.json", R"({"type": "Scene", "objects": [{"name": "StartMarker"}]})");
         Write(Root / "play.json", R"({"type": "Scene", "objects": [{"name": "EcsRoot", "components": [
                 {"type": "GIProvider", "id": "gi", "JoystickConfig": "joystick.json", "GameConfig": "game.json",
                  "PlayerConfig": "player.json", "BotsConfigs": ["bot.json"], "UpgradeConfig": "upgrades.json",
                  "WavesConfig": "waves.json"},
                 {"type": "EcsStartup", "_systemProviders": )" +
-                                         providers + R"(}]}]})");
+                                      providers + R"(}]}]})");
         Write(Root / "joystick.json", R"({"type": "JoystickConfig", "Radius": 100})");
         Write(Root / "game.json", R"({"type": "GameConfig", "StartMoney": 42})");
         Write(Root / "player.json", R"({"type": "PileConfig", "Speed": 5, "StartGarbage": 3})");
@@ -113,18 +114,18 @@ struct Game {
     EcsStartup& Root() { return *rt.FindObjectOfType<EcsStartup>(); }
     EcsSystems& GameGroup() {
         for (const auto& member : Root().Systems()->Members())
-            if (auto* group = dynamic_cast<EcsSystems*>(member.get()); group && group->Name() == "QuorvelGame")
+            if (auto* group = dynamic_cast<EcsSystems*>(member.get());
+                group && group->Name() == "QuorvelGame")
                 return *group;
         throw std::runtime_error("no QuorvelGame group");
     }
-    EcsSystems& EndFrame() {
-        return dynamic_cast<EcsSystems&>(*Root().Systems()->Members().back());
-    }
+    EcsSystems& EndFrame() { return dynamic_cast<EcsSystems&>(*Root().Systems()->Members().back()); }
 };
 
 std::vector<std::string> MemberNames(const EcsSystems& group) {
     std::vector<std::string> names;
-    for (const auto& member : group.Members()) names.push_back(member->SystemName());
+    for (const auto& member : group.Members())
+        names.push_back(member->SystemName());
     return names;
 }
 
@@ -181,9 +182,9 @@ public:
         in.World(_world);
     }
     void Init() override {
-        GamePlayEntered = !_world->GetFilter<Inc<Modules::EventGroup::GamePlayState,
-                                                 Modules::EventGroup::StateEnter>>()
-                               .IsEmpty();
+        GamePlayEntered =
+            !_world->GetFilter<Inc<Modules::EventGroup::GamePlayState, Modules::EventGroup::StateEnter>>()
+                 .IsEmpty();
     }
 
 private:
@@ -245,9 +246,10 @@ TEST(GIProvider, PlaySceneOpenedWithoutTheAppContainerGoesBackToTheStartScene) {
     EXPECT_EQ(g.EndFrame().Members().size(), 0u);
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
     ASSERT_FALSE(log.Lines().empty());
-    EXPECT_EQ(log.Lines().front().Text,
-              "<color=darkblue>Framewell:</color> App container not initialized, resolved via init scene load\n"
-              "LOOK AT: https://kb.quorvel.dev/framewell/app-container-not-initialized");
+    EXPECT_EQ(
+        log.Lines().front().Text,
+        "<color=darkblue>Framewell:</color> App container not initialized, resolved via init scene load\n"
+        "LOOK AT: https://kb.quorvel.dev/framewell/app-container-not-initialized");
     EXPECT_EQ(g.haptics.VibrationCount(), 1u);
     EXPECT_TRUE(g.haptics.Pulses().empty());
     // No game system ran: no game-play state was entered.
@@ -335,8 +337,7 @@ TEST(GIProvider, GameSignalsAreSeenOnlyByLaterSystemsOfTheSameFrame) {
     Game g;
     g.rt.Types().Register<WatcherProvider>("WatcherProvider");
     g.rt.Types().Register<RaisingGameProvider>("RaisingGameProvider");
-    std::ofstream(g.content.Root / "play.json", std::ios::trunc)
-        << R"({"type": "Scene", "objects": [
+    std::ofstream(g.content.Root / "play.json", std::ios::trunc) << R"({"type": "Scene", "objects": [
              {"name": "Earlier", "components": [{"type": "WatcherProvider", "id": "earlier"}]},
              {"name": "Later", "components": [{"type": "WatcherProvider", "id": "later"}]},
              {"name": "EcsRoot", "components": [
@@ -350,7 +351,8 @@ TEST(GIProvider, GameSignalsAreSeenOnlyByLaterSystemsOfTheSameFrame) {
     sightings.clear();
     g.OpenPlayScene();
     ASSERT_TRUE(g.Root().IsRunning());
-    for (SignalWatcher::frame = 1; SignalWatcher::frame <= 4; ++SignalWatcher::frame) g.rt.Tick(1.0 / 60.0);
+    for (SignalWatcher::frame = 1; SignalWatcher::frame <= 4; ++SignalWatcher::frame)
+        g.rt.Tick(1.0 / 60.0);
     EXPECT_EQ(sightings, (std::vector<std::string>{"game, after the raiser frame 2", "Later frame 2"}));
 }
 

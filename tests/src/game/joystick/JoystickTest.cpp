@@ -32,9 +32,15 @@ constexpr double Dt = 1.0 / 60.0;
 constexpr float R = 128.0f; // the default radius
 const Vector2 Base{600.0f, 300.0f};
 
-PointerState Press(Vector2 at) { return {true, true, false, at}; }
-PointerState Hold(Vector2 at) { return {false, true, false, at}; }
-PointerState Release(Vector2 at) { return {false, false, true, at}; }
+PointerState Press(Vector2 at) {
+    return {true, true, false, at};
+}
+PointerState Hold(Vector2 at) {
+    return {false, true, false, at};
+}
+PointerState Release(Vector2 at) {
+    return {false, false, true, at};
+}
 
 Vector2 AtAngleFromUp(float degrees, float length) {
     const float radians = degrees * 3.14159265f / 180.0f;
@@ -146,41 +152,74 @@ TEST(JoystickSystemTest, DragCases) {
         return c;
     };
     const std::vector<Case> cases = {
-        {"half a radius right, dead zone 0.1", config([](JoystickConfig& c) { c.DeadZone = 0.1f; }), {R / 2, 0},
+        {"half a radius right, dead zone 0.1",
+         config([](JoystickConfig& c) { c.DeadZone = 0.1f; }),
+         {R / 2, 0},
          {0.5f, 0}},
-        {"two radii right saturates", config([](JoystickConfig& c) { c.DeadZone = 0.1f; }), {2 * R, 0}, {1, 0}},
+        {"two radii right saturates",
+         config([](JoystickConfig& c) { c.DeadZone = 0.1f; }),
+         {2 * R, 0},
+         {1, 0}},
         {"two radii diagonal saturates to unit length", {}, {2 * R, -2 * R}, {0.70710678f, -0.70710678f}},
-        {"inside the dead zone", config([](JoystickConfig& c) { c.DeadZone = 0.3f; }), {0.2f * R, 0.1f * R}, {0, 0}},
-        {"exactly on the dead zone counts as none", config([](JoystickConfig& c) { c.DeadZone = 0.5f; }),
-         {0.5f * R, 0}, {0, 0}},
-        {"horizontal only: straight up", config([](JoystickConfig& c) { c.axisOptions = AxisOptions::Horizontal; }),
-         {0, R}, {0, 0}},
-        {"vertical only: keeps y", config([](JoystickConfig& c) { c.axisOptions = AxisOptions::Vertical; }),
-         {0.7f * R, -0.4f * R}, {0, -0.4f}},
-        {"horizontal with snap: any rightward drag past the dead zone is 1", config([](JoystickConfig& c) {
+        {"inside the dead zone",
+         config([](JoystickConfig& c) { c.DeadZone = 0.3f; }),
+         {0.2f * R, 0.1f * R},
+         {0, 0}},
+        {"exactly on the dead zone counts as none",
+         config([](JoystickConfig& c) { c.DeadZone = 0.5f; }),
+         {0.5f * R, 0},
+         {0, 0}},
+        {"horizontal only: straight up",
+         config([](JoystickConfig& c) { c.axisOptions = AxisOptions::Horizontal; }),
+         {0, R},
+         {0, 0}},
+        {"vertical only: keeps y",
+         config([](JoystickConfig& c) { c.axisOptions = AxisOptions::Vertical; }),
+         {0.7f * R, -0.4f * R},
+         {0, -0.4f}},
+        {"horizontal with snap: any rightward drag past the dead zone is 1",
+         config([](JoystickConfig& c) {
              c.axisOptions = AxisOptions::Horizontal;
              c.SnapX = true;
              c.DeadZone = 0.1f;
          }),
-         {0.15f * R, 0.9f * R}, {1, 0}},
-        {"horizontal with snap: leftward is -1", config([](JoystickConfig& c) {
+         {0.15f * R, 0.9f * R},
+         {1, 0}},
+        {"horizontal with snap: leftward is -1",
+         config([](JoystickConfig& c) {
              c.axisOptions = AxisOptions::Horizontal;
              c.SnapX = true;
          }),
-         {-0.3f * R, 0}, {-1, 0}},
-        {"both snaps, 45 degrees up-right", config([](JoystickConfig& c) { c.SnapX = c.SnapY = true; }),
-         AtAngleFromUp(45, 0.8f * R), {1, 1}},
-        {"both snaps, 10 degrees right of up", config([](JoystickConfig& c) { c.SnapX = c.SnapY = true; }),
-         AtAngleFromUp(10, 0.8f * R), {0, 1}},
-        {"both snaps, 80 degrees: right only", config([](JoystickConfig& c) { c.SnapX = c.SnapY = true; }),
-         AtAngleFromUp(80, 0.8f * R), {1, 0}},
-        {"both snaps, 170 degrees: down only", config([](JoystickConfig& c) { c.SnapX = c.SnapY = true; }),
-         AtAngleFromUp(170, 0.8f * R), {0, -1}},
-        {"both snaps, 225 degrees: down-left", config([](JoystickConfig& c) { c.SnapX = c.SnapY = true; }),
-         AtAngleFromUp(225, 3 * R), {-1, -1}},
-        {"x snapped only keeps y as computed", config([](JoystickConfig& c) { c.SnapX = true; }),
-         AtAngleFromUp(45, 0.5f * R), {1, 0.35355339f}},
-        {"radius scales the input", config([](JoystickConfig& c) { c.Radius = 64; }), {16, -32}, {0.25f, -0.5f}},
+         {-0.3f * R, 0},
+         {-1, 0}},
+        {"both snaps, 45 degrees up-right",
+         config([](JoystickConfig& c) { c.SnapX = c.SnapY = true; }),
+         AtAngleFromUp(45, 0.8f * R),
+         {1, 1}},
+        {"both snaps, 10 degrees right of up",
+         config([](JoystickConfig& c) { c.SnapX = c.SnapY = true; }),
+         AtAngleFromUp(10, 0.8f * R),
+         {0, 1}},
+        {"both snaps, 80 degrees: right only",
+         config([](JoystickConfig& c) { c.SnapX = c.SnapY = true; }),
+         AtAngleFromUp(80, 0.8f * R),
+         {1, 0}},
+        {"both snaps, 170 degrees: down only",
+         config([](JoystickConfig& c) { c.SnapX = c.SnapY = true; }),
+         AtAngleFromUp(170, 0.8f * R),
+         {0, -1}},
+        {"both snaps, 225 degrees: down-left",
+         config([](JoystickConfig& c) { c.SnapX = c.SnapY = true; }),
+         AtAngleFromUp(225, 3 * R),
+         {-1, -1}},
+        {"x snapped only keeps y as computed",
+         config([](JoystickConfig& c) { c.SnapX = true; }),
+         AtAngleFromUp(45, 0.5f * R),
+         {1, 0.35355339f}},
+        {"radius scales the input",
+         config([](JoystickConfig& c) { c.Radius = 64; }),
+         {16, -32},
+         {0.25f, -0.5f}},
     };
     for (const Case& c : cases) {
         JoystickFixture f(c.Config);
@@ -267,7 +306,8 @@ TEST(JoystickPanelTest, DrawerShowsOnPressMovesTheHandleAndHidesOnRelease) {
     ExpectNear(f.handle->AnchoredPosition(), {0, 0}, "handle centred");
 
     f.Frame(Hold(Base + Vector2(R / 2, R / 4)));
-    ExpectNear(f.handle->AnchoredPosition(), Vector2(0.5f, 0.25f) * (R * 0.5f), "handle = input x radius x range");
+    ExpectNear(f.handle->AnchoredPosition(), Vector2(0.5f, 0.25f) * (R * 0.5f),
+               "handle = input x radius x range");
     ExpectNear(f.FrameCentre(), Base, "a static frame stays");
 
     f.Frame(Release(Base + Vector2(R / 2, R / 4)));

@@ -121,8 +121,8 @@ TEST_F(PlayerFixture, JoystickXDrivesWorldXAndYDrivesWorldZAtSpeed) {
         Vector3 Velocity;
     };
     const Case cases[] = {
-        {{1, 0}, {5, 0, 0}}, {{0, 1}, {0, 0, 5}}, {{-0.5f, 0.5f}, {-2.5f, 0, 2.5f}}, {{0, -1}, {0, 0, -5}},
-        {{1, 1}, {5, 0, 5}}, // both snaps: the diagonal is longer than 1
+        {{1, 0}, {5, 0, 0}},   {{0, 1}, {0, 0, 5}}, {{-0.5f, 0.5f}, {-2.5f, 0, 2.5f}},
+        {{0, -1}, {0, 0, -5}}, {{1, 1}, {5, 0, 5}}, // both snaps: the diagonal is longer than 1
     };
     for (const Case& c : cases) {
         const Vector3 before = Position();
@@ -133,7 +133,8 @@ TEST_F(PlayerFixture, JoystickXDrivesWorldXAndYDrivesWorldZAtSpeed) {
 }
 
 TEST_F(PlayerFixture, ReleaseStopsTheCharacterInTheSameFrameWithItsRotationKept) {
-    for (int i = 0; i < 10; ++i) Frame({1, 0});
+    for (int i = 0; i < 10; ++i)
+        Frame({1, 0});
     const Quaternion turned = agent->GetTransform().Rotation();
     const Vector3 stopped = Position();
     Frame({0, 0});
