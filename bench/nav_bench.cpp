@@ -5,8 +5,11 @@
 //   NavFrame/0:   the same agents given a new destination only when they arrive, as bots are.
 //   NavPathQuery: one NavMesh::FindPath between random walkable points.
 //   NavRebuild:   one tile toggled, then a query (the lazy rebuild it causes).
+//   NavPoseCheck: a step with no agents: the pass over the walkables that looks for moves
+//                 (items are walkables, so items_per_second gives the cost of one).
 // Medians of the individual frames / queries are reported as counters (median_us, p90_us), next
-// to Google Benchmark's mean; allocs_per_frame counts heap allocations in steady frames.
+// to Google Benchmark's mean; allocs_per_frame counts heap allocations after 30 s of frames (what is
+// left are agents' path buffers growing to a longer path now and then).
 
 #include <benchmark/benchmark.h>
 
@@ -115,7 +118,8 @@ void NavFrame(benchmark::State& state) {
         level.Rt.Tick(Dt);
         ++frame;
     };
-    for (int i = 0; i < 2 * FramesPerSecond; ++i) runFrame(); // paths and scratch at full size
+    for (int i = 0; i < 30 * FramesPerSecond; ++i)
+        runFrame(); // paths and scratch at full size
 
     std::vector<double> micros;
     micros.reserve(1 << 16);
@@ -132,7 +136,8 @@ void NavFrame(benchmark::State& state) {
     const long allocations = Quorvel::Testing::AllocationCount() - allocationsBefore;
     Report(state, micros);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-    state.counters["repaths_per_frame"] = static_cast<double>(repaths - repathsBefore) / static_cast<double>(frames);
+    state.counters["repaths_per_frame"] =
+        static_cast<double>(repaths - repathsBefore) / static_cast<double>(frames);
     state.SetItemsProcessed(frames * Agents);
 }
 BENCHMARK(NavFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
@@ -140,7 +145,8 @@ BENCHMARK(NavFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 void NavPathQuery(benchmark::State& state) {
     Level level;
     std::vector<std::pair<Vector3, Vector3>> pairs;
-    for (int i = 0; i < 1024; ++i) pairs.emplace_back(level.RandomPoint(), level.RandomPoint());
+    for (int i = 0; i < 1024; ++i)
+        pairs.emplace_back(level.RandomPoint(), level.RandomPoint());
     NavPath path;
     level.Nav.FindPath(pairs[0].first, pairs[0].second, path);
     std::vector<double> micros;
@@ -185,6 +191,15 @@ void NavRebuild(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(NavRebuild)->Unit(benchmark::kMicrosecond);
+
+void NavPoseCheck(benchmark::State& state) {
+    Level level;
+    level.Nav.Step(Dt);
+    for (auto _ : state)
+        level.Nav.Step(Dt);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(level.Nav.WalkableCount()));
+}
+BENCHMARK(NavPoseCheck)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

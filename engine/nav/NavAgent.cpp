@@ -15,9 +15,15 @@ namespace {
 
 using Core::Vector3;
 
-bool Finite(Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
-float FlatDistance(Vector3 a, Vector3 b) { return Flat(a - b).Magnitude(); }
+bool Finite(Vector3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+Vector3 Flat(Vector3 v) {
+    return {v.x, 0.0f, v.z};
+}
+float FlatDistance(Vector3 a, Vector3 b) {
+    return Flat(a - b).Magnitude();
+}
 
 // An agent that stops short of its destination stops this much inside the stopping distance, so
 // RemainingDistance() <= StoppingDistance holds despite rounding.
@@ -39,10 +45,10 @@ enum ReportBit : std::uint16_t {
 } // namespace
 
 NavAgent::NavAgent(const NavAgent& other)
-    : Behaviour(other), Speed(other.Speed), Acceleration(other.Acceleration), AngularSpeed(other.AngularSpeed),
-      StoppingDistance(other.StoppingDistance), Radius(other.Radius), AvoidancePriority(other.AvoidancePriority),
-      UpdateRotation(other.UpdateRotation), IsStopped(other.IsStopped),
-      FollowSurfaceHeight(other.FollowSurfaceHeight) {}
+    : Behaviour(other), Speed(other.Speed), Acceleration(other.Acceleration),
+      AngularSpeed(other.AngularSpeed), StoppingDistance(other.StoppingDistance), Radius(other.Radius),
+      AvoidancePriority(other.AvoidancePriority), UpdateRotation(other.UpdateRotation),
+      IsStopped(other.IsStopped), FollowSurfaceHeight(other.FollowSurfaceHeight) {}
 
 NavAgent::~NavAgent() {
     if (_mesh != nullptr) _mesh->RemoveAgent(*this);
@@ -83,8 +89,8 @@ NavAgent::Checked NavAgent::CheckSettings() {
     c.Radius = CheckedValue(Radius, "Radius", BadRadius);
     c.Priority = std::clamp(AvoidancePriority, MinPriority, MaxPriority);
     if (c.Priority != AvoidancePriority) {
-        ReportOnce(BadPriority, "AvoidancePriority is " + std::to_string(AvoidancePriority) + ", expected 0 to 99; using " +
-                                    std::to_string(c.Priority));
+        ReportOnce(BadPriority, "AvoidancePriority is " + std::to_string(AvoidancePriority) +
+                                    ", expected 0 to 99; using " + std::to_string(c.Priority));
     }
     return c;
 }
@@ -125,7 +131,8 @@ bool NavAgent::SetDestination(Vector3 target) {
         return false;
     }
     if (!IsActiveAndEnabled()) {
-        ReportOnce(Inactive, "SetDestination on an agent that is not enabled on an active object; it has no path");
+        ReportOnce(Inactive,
+                   "SetDestination on an agent that is not enabled on an active object; it has no path");
         return false;
     }
     if (_mesh == nullptr) {
@@ -151,7 +158,9 @@ float NavAgent::RemainingFrom(Vector3 position) const {
     return FlatDistance(position, _corners[_next]) + _suffix[_next];
 }
 
-float NavAgent::RemainingDistance() const { return RemainingFrom(GetTransform().Position()); }
+float NavAgent::RemainingDistance() const {
+    return RemainingFrom(GetTransform().Position());
+}
 
 void NavAgent::ResetPath() {
     _hasPath = false;
@@ -179,7 +188,8 @@ void NavAgent::SetVelocity(Vector3 velocity) {
 
 bool NavAgent::Warp(Vector3 position) {
     if (_mesh == nullptr || !Finite(position)) {
-        if (_mesh == nullptr) ReportOnce(NoMesh, "its Runtime has no NavMesh; SetDestination and Warp do nothing");
+        if (_mesh == nullptr)
+            ReportOnce(NoMesh, "its Runtime has no NavMesh; SetDestination and Warp do nothing");
         return false;
     }
     _mesh->EnsureBuilt();
@@ -248,7 +258,8 @@ void NavAgent::BeginStep(Detail::AgentStep& step, NavGrid& grid, std::uint64_t b
     }
     if (!_hasPath || IsStopped) return;
     if (_builtFrom != build && !Plan(grid, position, build)) return;
-    while (_next + 1 < _corners.size() && FlatDistance(position, _corners[_next]) < CornerReached) ++_next;
+    while (_next + 1 < _corners.size() && FlatDistance(position, _corners[_next]) < CornerReached)
+        ++_next;
     if (RemainingFrom(position) <= _checked.StoppingDistance) return;
     if (_checkSight) {
         _checkSight = false;
@@ -260,7 +271,8 @@ void NavAgent::BeginStep(Detail::AgentStep& step, NavGrid& grid, std::uint64_t b
     if (heading.SqrMagnitude() == 0.0f) return;
     float speed = _checked.Speed;
     // Brake so as to come to rest at the stopping point.
-    if (_checked.Acceleration > 0.0f) speed = std::min(speed, std::sqrt(2.0f * _checked.Acceleration * toStop));
+    if (_checked.Acceleration > 0.0f)
+        speed = std::min(speed, std::sqrt(2.0f * _checked.Acceleration * toStop));
     step.Following = true;
     step.Heading = heading;
     step.Desired = heading * speed;
@@ -283,9 +295,10 @@ void NavAgent::FinishStep(Detail::AgentStep& step, const NavGrid& grid, float de
         if (_hasPath) _checkSight = true;
     } else if (step.Following) {
         const float wanted = step.Desired.Magnitude();
-        const float speed = _checked.Acceleration > 0.0f
-                                ? Core::Mathf::MoveTowards(_velocity.Magnitude(), wanted, _checked.Acceleration * deltaTime)
-                                : wanted;
+        const float speed =
+            _checked.Acceleration > 0.0f
+                ? Core::Mathf::MoveTowards(_velocity.Magnitude(), wanted, _checked.Acceleration * deltaTime)
+                : wanted;
         velocity = Vector3::ClampMagnitude(step.Heading * speed + step.Push, step.Speed);
         const float along = Vector3::Dot(velocity, step.Heading);
         const Vector3 lateral = velocity - step.Heading * along;
@@ -318,7 +331,8 @@ void NavAgent::FinishStep(Detail::AgentStep& step, const NavGrid& grid, float de
         if (grid.HeightAt(placed, height)) placed.y = height;
     }
     const Vector3 current = transform.Position();
-    if (placed.x != current.x || placed.y != current.y || placed.z != current.z) transform.SetPosition(placed);
+    if (placed.x != current.x || placed.y != current.y || placed.z != current.z)
+        transform.SetPosition(placed);
     if (UpdateRotation && deltaTime > 0.0f && velocity.SqrMagnitude() > 1e-8f) {
         const Core::Quaternion facing = Core::Quaternion::LookRotation(velocity.Normalized(), Vector3::Up());
         transform.SetRotation(

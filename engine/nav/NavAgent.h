@@ -63,9 +63,9 @@ namespace Detail {
 struct AgentStep {
     NavAgent* Agent = nullptr;
     Core::Vector3 Position;
-    Core::Vector3 Desired; // velocity it wants along its path (zero when not following it)
-    Core::Vector3 Push;    // avoidance, units per second
-    Core::Vector3 Heading; // unit direction along its path, when Following
+    Core::Vector3 Desired;  // velocity it wants along its path (zero when not following it)
+    Core::Vector3 Push;     // avoidance, units per second
+    Core::Vector3 Heading;  // unit direction along its path, when Following
     Core::Vector3 Velocity; // at the start of the step (as written, when Driven)
     float Speed = 0.0f;
     float Radius = 0.0f;
@@ -182,7 +182,8 @@ private:
     void SetPath(NavPathStatus status, std::uint64_t build);
     float RemainingFrom(Vector3 position) const;
     // Walks `distance` along the path from `position`; `arrived` when it reached the stopping point.
-    Vector3 WalkPath(const NavGrid& grid, Vector3 position, float distance, float stoppingDistance, bool& arrived);
+    Vector3 WalkPath(const NavGrid& grid, Vector3 position, float distance, float stoppingDistance,
+                     bool& arrived);
     // The two halves of NavMesh::Step: before avoidance (where it is, what it wants), after it (move).
     void BeginStep(Detail::AgentStep& step, NavGrid& grid, std::uint64_t build);
     void FinishStep(Detail::AgentStep& step, const NavGrid& grid, float deltaTime);
@@ -193,18 +194,18 @@ private:
 
     std::vector<Vector3> _corners;
     std::vector<Vector3> _scratch; // the path being found
-    std::vector<float> _suffix; // path length from corner i to the end
-    std::size_t _next = 0;      // corner being walked to
-    Vector3 _target;            // as given to SetDestination
+    std::vector<float> _suffix;    // path length from corner i to the end
+    std::size_t _next = 0;         // corner being walked to
+    Vector3 _target;               // as given to SetDestination
     Vector3 _velocity;
-    Vector3 _written;           // from SetVelocity, used at the next step
-    Vector3 _lastPosition;      // where the last step left the transform (XZ)
+    Vector3 _written;             // from SetVelocity, used at the next step
+    Vector3 _lastPosition;        // where the last step left the transform (XZ)
     std::uint64_t _builtFrom = 0; // the mesh build the path was planned on
     NavPathStatus _status = NavPathStatus::Invalid;
     bool _hasPath = false;
     bool _hasWritten = false;
-    bool _stepped = false;      // _lastPosition is valid
-    bool _checkSight = false;   // moved by something else: make sure the next corner is in sight
+    bool _stepped = false;       // _lastPosition is valid
+    bool _checkSight = false;    // moved by something else: make sure the next corner is in sight
     std::uint16_t _reported = 0; // one bit per problem already reported
 };
 

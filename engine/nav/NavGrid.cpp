@@ -16,7 +16,9 @@ using Core::Vector3;
 
 constexpr float Sqrt2 = 1.41421356f;
 
-bool Finite(Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool Finite(Vector3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 float FlatDistanceSq(Vector3 a, Vector3 b) {
     const float dx = a.x - b.x;
@@ -34,7 +36,9 @@ float Octile(int dx, int dz) {
 }
 
 // Min-heap order on the packed key.
-bool HeapAfter(const auto& a, const auto& b) { return a.Key > b.Key; }
+bool HeapAfter(const auto& a, const auto& b) {
+    return a.Key > b.Key;
+}
 
 // Non-negative floats order as their bit patterns do.
 std::uint32_t OrderBits(float value) {
@@ -43,7 +47,9 @@ std::uint32_t OrderBits(float value) {
     return bits;
 }
 
-int Sign(int value) { return (value > 0) - (value < 0); }
+int Sign(int value) {
+    return (value > 0) - (value < 0);
+}
 
 } // namespace
 
@@ -69,9 +75,9 @@ void NavGrid::Reset(float cellSize, Vector3 min, Vector3 max) {
     const double depth = std::floor(max.z / size) - z0 + 1.0;
     const double limit = static_cast<double>(std::numeric_limits<int>::max() / 2);
     if (std::abs(x0) > limit || std::abs(z0) > limit || width * depth > static_cast<double>(MaxCells)) {
-        Core::Log::Error("NavGrid: the walkable area spans " + std::to_string(static_cast<long long>(width)) + " x " +
-                         std::to_string(static_cast<long long>(depth)) + " cells of " + std::to_string(_cellSize) +
-                         " units, more than " + std::to_string(MaxCells) +
+        Core::Log::Error("NavGrid: the walkable area spans " + std::to_string(static_cast<long long>(width)) +
+                         " x " + std::to_string(static_cast<long long>(depth)) + " cells of " +
+                         std::to_string(_cellSize) + " units, more than " + std::to_string(MaxCells) +
                          " cells; the area is left empty (use larger cells or keep walkables together)");
         return;
     }
@@ -101,12 +107,14 @@ std::size_t NavGrid::FillFootprint(Vector3 center, Vector3 axisX, Vector3 axisZ,
     // leave no gap between them.
     const float tolerance = _cellSize * 1e-3f;
     const double size = _cellSize;
-    const int i0 = std::max(0, static_cast<int>(std::ceil((center.x - extentX - tolerance) / size - 0.5)) - _originX);
-    const int i1 =
-        std::min(_width - 1, static_cast<int>(std::floor((center.x + extentX + tolerance) / size - 0.5)) - _originX);
-    const int k0 = std::max(0, static_cast<int>(std::ceil((center.z - extentZ - tolerance) / size - 0.5)) - _originZ);
-    const int k1 =
-        std::min(_depth - 1, static_cast<int>(std::floor((center.z + extentZ + tolerance) / size - 0.5)) - _originZ);
+    const int i0 =
+        std::max(0, static_cast<int>(std::ceil((center.x - extentX - tolerance) / size - 0.5)) - _originX);
+    const int i1 = std::min(
+        _width - 1, static_cast<int>(std::floor((center.x + extentX + tolerance) / size - 0.5)) - _originX);
+    const int k0 =
+        std::max(0, static_cast<int>(std::ceil((center.z - extentZ - tolerance) / size - 0.5)) - _originZ);
+    const int k1 = std::min(
+        _depth - 1, static_cast<int>(std::floor((center.z + extentZ + tolerance) / size - 0.5)) - _originZ);
     std::size_t marked = 0;
     _labelsValid = false;
     for (int k = k0; k <= k1; ++k) {
@@ -149,7 +157,9 @@ Vector3 NavGrid::CellCenter(std::int32_t cell) const {
 
 // Points placed on the area stay this far inside their cell, so rounding never puts them in the
 // next one.
-float NavGrid::Inset() const { return std::min(_cellSize * 0.01f, 1e-3f); }
+float NavGrid::Inset() const {
+    return std::min(_cellSize * 0.01f, 1e-3f);
+}
 
 bool NavGrid::IsWalkable(Vector3 point) const {
     int ix = 0;
@@ -165,7 +175,9 @@ bool NavGrid::HeightAt(Vector3 point, float& height) const {
     return true;
 }
 
-bool NavGrid::Nearest(Vector3 point, Vector3& nearest) const { return NearestIn(point, 0, nearest); }
+bool NavGrid::Nearest(Vector3 point, Vector3& nearest) const {
+    return NearestIn(point, 0, nearest);
+}
 
 bool NavGrid::NearestIn(Vector3 point, std::uint32_t label, Vector3& nearest) const {
     if (_walkableCount == 0 || !Finite(point)) return false;
@@ -205,18 +217,22 @@ bool NavGrid::NearestIn(Vector3 point, std::uint32_t label, Vector3& nearest) co
         const int i0 = std::max(cx - r, 0);
         const int i1 = std::min(cx + r, _width - 1);
         if (cz - r >= 0) {
-            for (int i = i0; i <= i1; ++i) consider(i, cz - r);
+            for (int i = i0; i <= i1; ++i)
+                consider(i, cz - r);
         }
         if (r > 0 && cz + r < _depth) {
-            for (int i = i0; i <= i1; ++i) consider(i, cz + r);
+            for (int i = i0; i <= i1; ++i)
+                consider(i, cz + r);
         }
         const int k0 = std::max(cz - r + 1, 0);
         const int k1 = std::min(cz + r - 1, _depth - 1);
         if (r > 0 && cx - r >= 0) {
-            for (int k = k0; k <= k1; ++k) consider(cx - r, k);
+            for (int k = k0; k <= k1; ++k)
+                consider(cx - r, k);
         }
         if (r > 0 && cx + r < _width) {
-            for (int k = k0; k <= k1; ++k) consider(cx + r, k);
+            for (int k = k0; k <= k1; ++k)
+                consider(cx + r, k);
         }
     }
     nearest = best;
@@ -332,7 +348,8 @@ std::int32_t NavGrid::Jump(std::int32_t cell, int dx, int dz, std::int32_t goal)
     const std::int32_t side = dx != 0 ? stride : 1;
     for (;; cell += step) {
         if (cell == goal) return cell;
-        if ((Free(cell + side) && !Free(cell + side - step)) || (Free(cell - side) && !Free(cell - side - step))) {
+        if ((Free(cell + side) && !Free(cell + side - step)) ||
+            (Free(cell - side) && !Free(cell - side - step))) {
             return cell;
         }
         if (!Free(cell + step)) return -1;
@@ -343,7 +360,8 @@ void NavGrid::Push(std::int32_t cell, float g, float h) {
     const std::uint64_t key = (static_cast<std::uint64_t>(OrderBits(g + h)) << 32) |
                               static_cast<std::uint64_t>(0xFFFFFFFFu - OrderBits(g));
     _open.push_back({key, cell});
-    std::push_heap(_open.begin(), _open.end(), [](const OpenEntry& a, const OpenEntry& b) { return HeapAfter(a, b); });
+    std::push_heap(_open.begin(), _open.end(),
+                   [](const OpenEntry& a, const OpenEntry& b) { return HeapAfter(a, b); });
 }
 
 bool NavGrid::Search(std::int32_t start, std::int32_t goal) {
@@ -362,7 +380,8 @@ bool NavGrid::Search(std::int32_t start, std::int32_t goal) {
     std::size_t expanded = 0;
     bool reached = false;
     while (!_open.empty()) {
-        std::pop_heap(_open.begin(), _open.end(), [](const OpenEntry& a, const OpenEntry& b) { return HeapAfter(a, b); });
+        std::pop_heap(_open.begin(), _open.end(),
+                      [](const OpenEntry& a, const OpenEntry& b) { return HeapAfter(a, b); });
         const std::int32_t cell = _open.back().Cell;
         _open.pop_back();
         Node& node = _nodes[static_cast<std::size_t>(cell)];
@@ -440,7 +459,8 @@ bool NavGrid::Search(std::int32_t start, std::int32_t goal) {
         }
         const int dx = Sign(ColumnOf(parent) - ColumnOf(c));
         const int dz = Sign(RowOf(parent) - RowOf(c));
-        for (std::int32_t step = c; step != parent; step += dz * _stride + dx) _rawCells.push_back(step);
+        for (std::int32_t step = c; step != parent; step += dz * _stride + dx)
+            _rawCells.push_back(step);
         c = parent;
     }
     return true;
@@ -524,7 +544,8 @@ float NavGrid::SlideAxis(int axis, float value, float delta, int& ix, int& iz) c
 Vector3 NavGrid::Move(Vector3 from, Vector3 delta) const {
     int ix = 0;
     int iz = 0;
-    if (!CellOf(from.x, from.z, ix, iz) || !Walkable(ix, iz) || !std::isfinite(delta.x) || !std::isfinite(delta.z)) {
+    if (!CellOf(from.x, from.z, ix, iz) || !Walkable(ix, iz) || !std::isfinite(delta.x) ||
+        !std::isfinite(delta.z)) {
         return from;
     }
     // No move can go further than across the grid; shorter steps keep the trace in range.

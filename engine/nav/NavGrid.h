@@ -140,7 +140,8 @@ private:
     // A move by (dx, dz) from a walkable cell: to a walkable cell, and for a diagonal with both
     // cells beside it walkable.
     bool CanStep(std::int32_t cell, int dx, int dz) const {
-        return Free(cell + dx + dz * _stride) && (dx == 0 || dz == 0 || (Free(cell + dx) && Free(cell + dz * _stride)));
+        return Free(cell + dx + dz * _stride) &&
+               (dx == 0 || dz == 0 || (Free(cell + dx) && Free(cell + dz * _stride)));
     }
     // From the walkable cell, entered moving by (dx, dz): the next jump point along that direction,
     // or -1.

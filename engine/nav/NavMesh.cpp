@@ -18,11 +18,17 @@ namespace {
 
 using Core::Vector3;
 
-bool Finite(Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool Finite(Vector3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
-Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
+Vector3 Flat(Vector3 v) {
+    return {v.x, 0.0f, v.z};
+}
 
-bool SameMatrix(const Core::Matrix4& a, const Core::Matrix4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
+bool SameMatrix(const Core::Matrix4& a, const Core::Matrix4& b) {
+    return std::memcmp(a.m, b.m, sizeof a.m) == 0;
+}
 
 // World footprint of a walkable: centre, unit axes on XZ and half extents along them.
 struct Footprint {
@@ -64,7 +70,8 @@ Footprint FootprintOf(const Core::Matrix4& world, Core::Vector2 size) {
         f.AxisZ = forward / forwardLength;
         f.AxisX = {f.AxisZ.z, 0.0f, -f.AxisZ.x};
     }
-    f.Valid = Finite(f.Center) && std::isfinite(f.HalfX) && std::isfinite(f.HalfZ) && (f.HalfX > 0.0f || f.HalfZ > 0.0f);
+    f.Valid = Finite(f.Center) && std::isfinite(f.HalfX) && std::isfinite(f.HalfZ) &&
+              (f.HalfX > 0.0f || f.HalfZ > 0.0f);
     return f;
 }
 
@@ -83,8 +90,9 @@ float NavPath::Length() const {
 NavMesh::NavMesh(Scene::Runtime& runtime, NavMeshSettings settings) : _runtime(runtime) {
     SetSettings(settings);
     if (runtime.Services().Get<NavMesh>() != nullptr) {
-        Core::Log::Error("NavMesh: this Runtime already has a NavMesh; the new one is not registered and the frame "
-                         "loop will not step it");
+        Core::Log::Error(
+            "NavMesh: this Runtime already has a NavMesh; the new one is not registered and the frame "
+            "loop will not step it");
         return;
     }
     runtime.Services().Set<NavMesh>(this);
@@ -99,15 +107,19 @@ NavMesh::NavMesh(Scene::Runtime& runtime, NavMeshSettings settings) : _runtime(r
 }
 
 NavMesh::~NavMesh() {
-    for (const WalkableSlot& slot : _walkables) slot.Walkable->_mesh = nullptr;
-    for (NavAgent* agent : _agents) agent->_mesh = nullptr;
+    for (const WalkableSlot& slot : _walkables)
+        slot.Walkable->_mesh = nullptr;
+    for (NavAgent* agent : _agents)
+        agent->_mesh = nullptr;
     if (_registered) {
         _runtime.RemoveFrameService(*this);
         _runtime.Services().Set<NavMesh>(nullptr);
     }
 }
 
-NavMesh* NavMesh::Find(Scene::Runtime& runtime) { return runtime.Services().Get<NavMesh>(); }
+NavMesh* NavMesh::Find(Scene::Runtime& runtime) {
+    return runtime.Services().Get<NavMesh>();
+}
 
 void NavMesh::SetSettings(const NavMeshSettings& settings) {
     NavMeshSettings checked = settings;
@@ -179,7 +191,9 @@ void NavMesh::EnsureBuilt(bool checkPoses) {
     if (_dirty || _builtCellSize != _settings.CellSize) Build();
 }
 
-void NavMesh::Rebuild() { Build(); }
+void NavMesh::Rebuild() {
+    Build();
+}
 
 void NavMesh::Build() {
     _dirty = false;
@@ -199,10 +213,11 @@ void NavMesh::Build() {
         if (!std::isfinite(size.x) || !std::isfinite(size.y) || size.x < 0.0f || size.y < 0.0f) {
             if (!walkable->_reportedBadSize) {
                 walkable->_reportedBadSize = true;
-                Core::Log::Error("NavWalkable on '" + walkable->Name() + "': Size (" + std::to_string(size.x) + ", " +
-                                     std::to_string(size.y) +
-                                     ") is not a pair of finite sizes of at least 0; the bad extent counts as 0",
-                                 walkable->Name());
+                Core::Log::Error(
+                    "NavWalkable on '" + walkable->Name() + "': Size (" + std::to_string(size.x) + ", " +
+                        std::to_string(size.y) +
+                        ") is not a pair of finite sizes of at least 0; the bad extent counts as 0",
+                    walkable->Name());
             }
             if (!std::isfinite(size.x) || size.x < 0.0f) size.x = 0.0f;
             if (!std::isfinite(size.y) || size.y < 0.0f) size.y = 0.0f;
@@ -262,13 +277,16 @@ bool NavMesh::FindPath(Vector3 from, Vector3 to, NavPath& path) {
 
 // ---- Stepping ----------------------------------------------------------------------------------
 
-void NavMesh::AdvanceTweens(float deltaTime) { Step(deltaTime); }
+void NavMesh::AdvanceTweens(float deltaTime) {
+    Step(deltaTime);
+}
 
 void NavMesh::Avoidance(std::vector<Detail::AgentStep>& states) const {
     const std::size_t count = states.size();
     const float horizon = _settings.AvoidanceTime;
     // How far each agent can get within the horizon, to skip pairs that cannot meet.
-    for (Detail::AgentStep& state : states) state.Reach = state.Radius + Flat(state.Velocity).Magnitude() * horizon;
+    for (Detail::AgentStep& state : states)
+        state.Reach = state.Radius + Flat(state.Velocity).Magnitude() * horizon;
     for (std::size_t i = 0; i < count; ++i) {
         Detail::AgentStep& self = states[i];
         if (self.Driven || !self.OnArea || self.Speed <= 0.0f) continue;
@@ -307,7 +325,8 @@ void NavMesh::Avoidance(std::vector<Detail::AgentStep>& states) const {
                 Vector3 way = self.Following ? self.Heading : closing.Normalized();
                 if (way.SqrMagnitude() == 0.0f) way = offset.Normalized();
                 if (way.SqrMagnitude() == 0.0f) {
-                    way = self.Agent->InstanceId() > other.Agent->InstanceId() ? Vector3::Forward() : Vector3::Back();
+                    way = self.Agent->InstanceId() > other.Agent->InstanceId() ? Vector3::Forward()
+                                                                               : Vector3::Back();
                 }
                 away = {way.z, 0.0f, -way.x};
             }

@@ -13,7 +13,7 @@
 // step, when that set changes (a walkable enabled, disabled, destroyed, its Size changed, its
 // object moved, turned or scaled) or the cell size changes. Joining and leaving are seen at once.
 // Moves and Size changes are found by comparing each walkable's world matrix and Size with the
-// ones it was built from, a pass over the walkables (about 15 ns each) made at every step and at
+// ones it was built from, a pass over the walkables (about 10 ns each) made at every step and at
 // the first query after each step: a walkable moved in the same frame after a query has run is
 // seen by the next step (agents re-plan there) and the next frame's queries; call Rebuild() to
 // have it seen by the queries at once. A rebuild rasterises everything again: its cost grows with

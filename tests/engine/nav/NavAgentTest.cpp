@@ -21,12 +21,7 @@ const Map Open = {
 
 // Wall at x = 5 with one gap at z = 4.
 const Map Walled = {
-    "#####.######",
-    "#####.######",
-    "#####.######",
-    "#####.######",
-    "############",
-    "#####.######",
+    "#####.######", "#####.######", "#####.######", "#####.######", "############", "#####.######",
 };
 
 // Writes the agent's velocity from its Update, as the player's movement does.
@@ -61,7 +56,8 @@ TEST(NavAgent, ReachesItsDestinationAndStopsAtTheStoppingDistance) {
         float Stopping;
         float Acceleration;
     };
-    for (const Case c : {Case{0.0f, 8.0f}, Case{0.5f, 8.0f}, Case{2.0f, 8.0f}, Case{0.0f, 0.0f}, Case{1.0f, 0.0f}}) {
+    for (const Case c :
+         {Case{0.0f, 8.0f}, Case{0.5f, 8.0f}, Case{2.0f, 8.0f}, Case{0.0f, 0.0f}, Case{1.0f, 0.0f}}) {
         NavWorld w;
         w.Level(Open);
         NavAgent& agent = w.Agent({0, 0, 1});
@@ -71,8 +67,8 @@ TEST(NavAgent, ReachesItsDestinationAndStopsAtTheStoppingDistance) {
         EXPECT_FALSE(agent.PathPending());
         EXPECT_FLOAT_EQ(agent.RemainingDistance(), 10.0f);
         const float seconds = w.RunUntilStill({&agent});
-        const std::string label = "stopping " + std::to_string(c.Stopping) + " acceleration " +
-                                  std::to_string(c.Acceleration);
+        const std::string label =
+            "stopping " + std::to_string(c.Stopping) + " acceleration " + std::to_string(c.Acceleration);
         EXPECT_LT(seconds, 10.0f) << label;
         EXPECT_GE(seconds, (10.0f - c.Stopping) / agent.Speed) << label;
         EXPECT_LE(agent.RemainingDistance(), c.Stopping) << label;
@@ -98,7 +94,8 @@ TEST(NavAgent, RemainingDistanceFallsAlongAPathRoundAWall) {
     const auto corners = agent.PathCorners();
     ASSERT_GE(corners.size(), 3u); // it must turn to reach the gap
     float length = 0.0f;
-    for (std::size_t i = 1; i < corners.size(); ++i) length += FlatDistance(corners[i - 1], corners[i]);
+    for (std::size_t i = 1; i < corners.size(); ++i)
+        length += FlatDistance(corners[i - 1], corners[i]);
     EXPECT_NEAR(agent.RemainingDistance(), length, 1e-4f);
     // At least the way over the wall's end at z = 3.5 and back down.
     EXPECT_GT(length, 2.0f * std::hypot(3.5f, 2.5f) + 1.0f);
@@ -221,7 +218,8 @@ TEST(NavAgent, NavNeverWritesY) {
 
     // Unless asked: FollowSurfaceHeight puts it on the tiles' surface.
     NavWorld raised;
-    for (int x = 0; x < 4; ++x) raised.Tile(static_cast<float>(x), 0, 0.3f);
+    for (int x = 0; x < 4; ++x)
+        raised.Tile(static_cast<float>(x), 0, 0.3f);
     NavAgent& follower = raised.Agent({0, 5, 0});
     follower.FollowSurfaceHeight = true;
     follower.SetVelocity({1, 0, 0});
@@ -294,7 +292,8 @@ TEST(NavAgent, TheHigherPriorityNumberGivesWay) {
             walkerOff = std::max(walkerOff, std::abs(Pos(walker).z - 2.0f));
             standerMoved = std::max(standerMoved, FlatDistance(Pos(stander), {5, 0, 2}));
         }
-        const std::string label = "walker " + std::to_string(c.Walker) + " stander " + std::to_string(c.Stander);
+        const std::string label =
+            "walker " + std::to_string(c.Walker) + " stander " + std::to_string(c.Stander);
         EXPECT_NEAR(Pos(walker).x, 10.0f, 0.01f) << label;
         if (c.StanderYields) {
             EXPECT_LT(walkerOff, 1e-3f) << label;

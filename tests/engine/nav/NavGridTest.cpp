@@ -28,7 +28,8 @@ void ExpectPathOnArea(const NavGrid& grid, const std::vector<Vector3>& corners) 
 
 float Length(const std::vector<Vector3>& corners) {
     float length = 0.0f;
-    for (std::size_t i = 1; i < corners.size(); ++i) length += FlatDistance(corners[i - 1], corners[i]);
+    for (std::size_t i = 1; i < corners.size(); ++i)
+        length += FlatDistance(corners[i - 1], corners[i]);
     return length;
 }
 
@@ -46,11 +47,7 @@ TEST(NavGrid, OpenGroundGivesAStraightPath) {
 TEST(NavGrid, PathGoesAroundAWallAndIsPulledTight) {
     // Wall at x = 3 from z = 0 to 3; the way round is over its top at z = 3.5.
     const Map map = {
-        "###.###",
-        "###.###",
-        "###.###",
-        "###.###",
-        "#######",
+        "###.###", "###.###", "###.###", "###.###", "#######",
     };
     NavGrid grid = GridFromMap(map);
     std::vector<Vector3> corners;
@@ -107,12 +104,12 @@ TEST(NavGrid, NearestWalkablePoint) {
         Vector3 Expected;
     };
     const Case cases[] = {
-        {{1.0f, 0.0f, 0.2f}, {1.0f, 0.0f, 0.2f}},    // on the area: itself
-        {{-3.0f, 0.0f, 1.0f}, {-0.5f, 0.0f, 1.0f}},  // off the left edge
-        {{2.0f, 0.0f, 9.0f}, {2.0f, 0.0f, 2.5f}},    // off the far edge
+        {{1.0f, 0.0f, 0.2f}, {1.0f, 0.0f, 0.2f}},     // on the area: itself
+        {{-3.0f, 0.0f, 1.0f}, {-0.5f, 0.0f, 1.0f}},   // off the left edge
+        {{2.0f, 0.0f, 9.0f}, {2.0f, 0.0f, 2.5f}},     // off the far edge
         {{10.0f, 7.0f, -10.0f}, {4.5f, 7.0f, -0.5f}}, // off a corner; y kept
-        {{2.1f, 0.0f, 1.0f}, {2.5f, 0.0f, 1.0f}},    // in the hole, nearer its right side
-        {{2.0f, 0.0f, 0.6f}, {2.0f, 0.0f, 0.5f}},    // in the hole, nearer its near side
+        {{2.1f, 0.0f, 1.0f}, {2.5f, 0.0f, 1.0f}},     // in the hole, nearer its right side
+        {{2.0f, 0.0f, 0.6f}, {2.0f, 0.0f, 0.5f}},     // in the hole, nearer its near side
     };
     for (const Case& c : cases) {
         Vector3 nearest;
@@ -224,7 +221,8 @@ TEST(NavGrid, SearchFindsTheShortestWalkOnRandomMaps) {
         for (int k = 0; k < D; ++k) {
             for (int i = 0; i < W; ++i) {
                 free[k * W + i] = Engine::Core::Random::Value() >= density;
-                if (free[k * W + i]) grid.FillFootprint({i + 0.5f, 0, k + 0.5f}, {1, 0, 0}, {0, 0, 1}, 0.5f, 0.5f, 0);
+                if (free[k * W + i])
+                    grid.FillFootprint({i + 0.5f, 0, k + 0.5f}, {1, 0, 0}, {0, 0, 1}, 0.5f, 0.5f, 0);
             }
         }
         auto isFree = [&](int i, int k) { return i >= 0 && k >= 0 && i < W && k < D && free[k * W + i]; };
@@ -265,11 +263,13 @@ TEST(NavGrid, SearchFindsTheShortestWalkOnRandomMaps) {
                 std::vector<Vector3> corners;
                 const NavPathStatus status = grid.FindPath(from, to, corners);
                 if (dist[t] == std::numeric_limits<float>::infinity()) {
-                    ASSERT_EQ(status, NavPathStatus::Partial) << "map " << map << " from " << s << " to " << t;
+                    ASSERT_EQ(status, NavPathStatus::Partial)
+                        << "map " << map << " from " << s << " to " << t;
                     continue;
                 }
                 ASSERT_EQ(status, NavPathStatus::Complete) << "map " << map << " from " << s << " to " << t;
-                ASSERT_NEAR(grid.LastSearchCost(), dist[t], 1e-3f) << "map " << map << " from " << s << " to " << t;
+                ASSERT_NEAR(grid.LastSearchCost(), dist[t], 1e-3f)
+                    << "map " << map << " from " << s << " to " << t;
                 ExpectPathOnArea(grid, corners);
                 ASSERT_LE(Length(corners), dist[t] + 1e-3f);
             }

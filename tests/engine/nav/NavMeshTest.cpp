@@ -36,10 +36,34 @@ TEST(NavMesh, RebuildsLazilyWhenTheWalkableSetChanges) {
         {"activated", [&] { extra->SetActive(true); }, false, {3, 0, 0}, true},
         {"component disabled", [&] { walkable()->SetEnabled(false); }, false, {3, 0, 0}, false},
         {"component enabled", [&] { walkable()->SetEnabled(true); }, false, {3, 0, 0}, true},
-        {"moved", [&] { extra->GetTransform().SetPosition({6, 0, 0}); }, true, {6, 0, 0}, true},
-        {"resized", [&] { walkable()->Size = {1, 3}; }, true, {6, 0, 1.4f}, true},
-        {"scaled", [&] { extra->GetTransform().SetLocalScale({2, 1, 1}); }, true, {6.9f, 0, 0}, true},
-        {"turned", [&] { extra->GetTransform().SetEulerAngles({0, 90, 0}); }, true, {7.4f, 0, 0}, true},
+        {"moved",
+         [&] {
+             extra->GetTransform().SetPosition({6, 0, 0});
+         },
+         true,
+         {6, 0, 0},
+         true},
+        {"resized",
+         [&] {
+             walkable()->Size = {1, 3};
+         },
+         true,
+         {6, 0, 1.4f},
+         true},
+        {"scaled",
+         [&] {
+             extra->GetTransform().SetLocalScale({2, 1, 1});
+         },
+         true,
+         {6.9f, 0, 0},
+         true},
+        {"turned",
+         [&] {
+             extra->GetTransform().SetEulerAngles({0, 90, 0});
+         },
+         true,
+         {7.4f, 0, 0},
+         true},
         {"destroyed", [&] { w.Rt.Destroy(*extra); }, true, {6, 0, 0}, false},
     };
     for (const Change& change : changes) {
@@ -82,7 +106,7 @@ TEST(NavMesh, AgentsTakeATileThatBecomesWalkable) {
     w.Run(0.25f);
 
     bridge.SetActive(true);
-    w.Frame(); // the agent re-plans on the new area at its next step
+    w.Frame();                                  // the agent re-plans on the new area at its next step
     EXPECT_LT(agent.RemainingDistance(), 8.0f); // straight across the bridge
     w.RunUntilStill({&agent});
     EXPECT_NEAR(Pos(agent).x, 9.0f, 1e-3f);

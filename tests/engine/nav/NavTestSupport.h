@@ -32,19 +32,22 @@ using Map = std::vector<std::string>;
 inline NavGrid GridFromMap(const Map& map, float cellSize = 0.25f) {
     NavGrid grid;
     float width = 0.0f;
-    for (const std::string& row : map) width = std::max(width, static_cast<float>(row.size()));
+    for (const std::string& row : map)
+        width = std::max(width, static_cast<float>(row.size()));
     grid.Reset(cellSize, {-0.5f, 0.0f, -0.5f}, {width - 0.5f, 0.0f, static_cast<float>(map.size()) - 0.5f});
     for (std::size_t r = 0; r < map.size(); ++r) {
         for (std::size_t c = 0; c < map[r].size(); ++c) {
             if (map[r][c] != '#') continue;
-            grid.FillFootprint({static_cast<float>(c), 0.0f, static_cast<float>(r)}, {1, 0, 0}, {0, 0, 1}, 0.5f, 0.5f,
-                               0.0f);
+            grid.FillFootprint({static_cast<float>(c), 0.0f, static_cast<float>(r)}, {1, 0, 0}, {0, 0, 1},
+                               0.5f, 0.5f, 0.0f);
         }
     }
     return grid;
 }
 
-inline float FlatDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+inline float FlatDistance(Vector3 a, Vector3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 // A runtime with a NavMesh, tiles from a map and agents.
 struct NavWorld {
@@ -73,7 +76,8 @@ struct NavWorld {
     }
     void Frame() { Rt.Tick(FrameSeconds); }
     void Run(float seconds) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds / FrameSeconds)); i < n; ++i) Frame();
+        for (int i = 0, n = static_cast<int>(std::lround(seconds / FrameSeconds)); i < n; ++i)
+            Frame();
     }
     // Runs until every agent has stopped (or the time is up); returns the seconds run.
     float RunUntilStill(std::initializer_list<const NavAgent*> agents, float limit = 30.0f) {
@@ -83,13 +87,16 @@ struct NavWorld {
             Frame();
             t += FrameSeconds;
             bool moving = false;
-            for (const NavAgent* a : agents) moving = moving || a->Velocity().SqrMagnitude() > 0.0f;
+            for (const NavAgent* a : agents)
+                moving = moving || a->Velocity().SqrMagnitude() > 0.0f;
             still = moving ? 0 : still + 1;
         }
         return t;
     }
 };
 
-inline Vector3 Pos(const NavAgent& agent) { return agent.GetTransform().Position(); }
+inline Vector3 Pos(const NavAgent& agent) {
+    return agent.GetTransform().Position();
+}
 
 } // namespace NavTest
