@@ -202,8 +202,10 @@ TEST(DocumentMutationTest, MutatedDocumentsNeverCrashTheLoaders) {
         WriteText(original.Folder / original.Path, original.Text);
     }
     fs::remove_all(dir);
-    // Both outcomes occur, or the mutations (or the loaders) are not doing their job.
-    EXPECT_GT(loaded, Cases / 20);
+    // Both outcomes occur, or the mutations (or the loaders) are not doing their job. The share that
+    // still loads falls as the shipped documents grow (a larger document has more to break), so the
+    // floor is low: enough to show mutated documents do reach the builders.
+    EXPECT_GT(loaded, Cases / 100);
     EXPECT_GT(failed, Cases / 2);
     std::cout << "mutation run: " << loaded << " loaded, " << failed << " failed with problems\n";
 }
