@@ -6,7 +6,8 @@
 //   };
 //
 // Calls come from PhysicsWorld::Step (frame step 4, after FixedUpdate), to every component of
-// the collider's own object that implements the interface, enabled or not, in component order.
+// the collider's own object that implements the interface, in component order, while the
+// component is active and enabled (a disabled listener hears nothing; it is not told later).
 // `other` and the Collision's colliders are valid during the call; keep a Ref<Collider> (or the
 // Collision, which holds Refs) to use them later. A callback may destroy, deactivate, create or
 // move objects, including the two involved: contacts that end that way are reported as below.
