@@ -68,7 +68,8 @@ struct Level {
     explicit Level(int triggerCount) {
         for (int i = 0; i < triggerCount; ++i) {
             GameObject& o = Rt.CreateObject("piece");
-            Colliders.push_back(&AddCollider(o, {.Shape = ShapeType::Sphere, .Radius = 0.3f, .IsTrigger = true}));
+            Colliders.push_back(
+                &AddCollider(o, {.Shape = ShapeType::Sphere, .Radius = 0.3f, .IsTrigger = true}));
             Listeners.push_back(&o.AddComponent<Counter>());
             Triggers.push_back(&o);
         }
@@ -95,7 +96,8 @@ struct Level {
             const int x = static_cast<int>(i) % columns;
             const int z = static_cast<int>(i) / columns;
             auto& transform = Triggers[i]->GetTransform();
-            transform.SetPosition({static_cast<float>(x) * Spacing, 0.2f * std::sin(2.0f * t + static_cast<float>(i)),
+            transform.SetPosition({static_cast<float>(x) * Spacing,
+                                   0.2f * std::sin(2.0f * t + static_cast<float>(i)),
                                    static_cast<float>(z) * Spacing});
             benchmark::DoNotOptimize(transform.LocalToWorldMatrix());
         }
@@ -137,17 +139,23 @@ void RunOurs(benchmark::State& state, int triggers, bool staticPairs) {
         world.Step();
         for (int k = 0; k < RayCount; ++k) {
             RaycastHit hit;
-            hits += world.Raycast(level.RayOrigin(k), {0, -1, 0}, hit, 10.0f, LayerMask::Everything()) ? 1 : 0;
+            hits +=
+                world.Raycast(level.RayOrigin(k), {0, -1, 0}, hit, 10.0f, LayerMask::Everything()) ? 1 : 0;
         }
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["contacts"] = static_cast<double>(world.ContactCount());
-    state.counters["reports/step"] = static_cast<double>(level.Reports()) / static_cast<double>(state.iterations() + 1);
+    state.counters["reports/step"] =
+        static_cast<double>(level.Reports()) / static_cast<double>(state.iterations() + 1);
     state.counters["ray_hits/step"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 
-void COMPARE_collision_step_ours(benchmark::State& state) { RunOurs(state, 4000, false); }
-void COMPARE_collision_step_allpairs_ours(benchmark::State& state) { RunOurs(state, 4000, true); }
+void COMPARE_collision_step_ours(benchmark::State& state) {
+    RunOurs(state, 4000, false);
+}
+void COMPARE_collision_step_allpairs_ours(benchmark::State& state) {
+    RunOurs(state, 4000, true);
+}
 BENCHMARK(COMPARE_collision_step_ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(COMPARE_collision_step_allpairs_ours)->Unit(benchmark::kMicrosecond);
 
@@ -209,17 +217,21 @@ struct BulletWorld {
             auto object = std::make_unique<btCollisionObject>();
             const bool mover = i >= level.Triggers.size();
             if (mover) {
-                object->setCollisionShape(i % 2 == 0 ? static_cast<btCollisionShape*>(&MoverCapsule) : &MoverSphere);
-                object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+                object->setCollisionShape(i % 2 == 0 ? static_cast<btCollisionShape*>(&MoverCapsule)
+                                                     : &MoverSphere);
+                object->setCollisionFlags(object->getCollisionFlags() |
+                                          btCollisionObject::CF_KINEMATIC_OBJECT);
             } else {
                 object->setCollisionShape(&Piece);
-                object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                object->setCollisionFlags(object->getCollisionFlags() |
+                                          btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                           (staticPairs ? 0 : btCollisionObject::CF_STATIC_OBJECT));
             }
             object->setUserIndex(static_cast<int>(i));
             object->setWorldTransform(PoseOf(*level.Colliders[i]));
             if (mover || staticPairs) {
-                World.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+                World.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter,
+                                         btBroadphaseProxy::AllFilter);
             } else {
                 World.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
                                          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
@@ -330,12 +342,17 @@ void RunBase(benchmark::State& state, bool staticPairs) {
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["contacts"] = static_cast<double>(bullet.Previous.size());
-    state.counters["reports/step"] = static_cast<double>(level.Reports()) / static_cast<double>(state.iterations() + 1);
+    state.counters["reports/step"] =
+        static_cast<double>(level.Reports()) / static_cast<double>(state.iterations() + 1);
     state.counters["ray_hits/step"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 
-void COMPARE_collision_step_base(benchmark::State& state) { RunBase(state, false); }
-void COMPARE_collision_step_allpairs_base(benchmark::State& state) { RunBase(state, true); }
+void COMPARE_collision_step_base(benchmark::State& state) {
+    RunBase(state, false);
+}
+void COMPARE_collision_step_allpairs_base(benchmark::State& state) {
+    RunBase(state, true);
+}
 BENCHMARK(COMPARE_collision_step_base)->Unit(benchmark::kMicrosecond);
 BENCHMARK(COMPARE_collision_step_allpairs_base)->Unit(benchmark::kMicrosecond);
 

@@ -50,10 +50,10 @@ inline void Describe(Scene::EnumDesc<CapsuleDirection>& d) {
 // A plain description for AddCollider; fields a shape does not use are ignored.
 struct ColliderDesc {
     ShapeType Shape = ShapeType::Sphere;
-    Core::Vector3 Center{};              // local offset of the shape's centre
-    float Radius = 0.5f;                 // sphere, capsule
+    Core::Vector3 Center{};               // local offset of the shape's centre
+    float Radius = 0.5f;                  // sphere, capsule
     Core::Vector3 Size{1.0f, 1.0f, 1.0f}; // box: full edge lengths
-    float Height = 2.0f;                 // capsule: end to end, caps included
+    float Height = 2.0f;                  // capsule: end to end, caps included
     CapsuleDirection Direction = CapsuleDirection::Y;
     bool IsTrigger = false;
 };
@@ -75,13 +75,16 @@ public:
     Geometry::Shape WorldShape() const;
     Geometry::Aabb Bounds() const;
 
-    static void Describe(Scene::TypeDesc<Collider>& d) { d.Field("Center", &Collider::Center).Field("IsTrigger", &Collider::IsTrigger); }
+    static void Describe(Scene::TypeDesc<Collider>& d) {
+        d.Field("Center", &Collider::Center).Field("IsTrigger", &Collider::IsTrigger);
+    }
 
 protected:
     explicit Collider(ShapeType shape) : _shape(shape) {}
     Collider(ShapeType shape, const ColliderDesc& desc);
     // A clone's collider has the same settings and is registered on its own when enabled.
-    Collider(const Collider& other) : Behaviour(other), Center(other.Center), IsTrigger(other.IsTrigger), _shape(other._shape) {}
+    Collider(const Collider& other)
+        : Behaviour(other), Center(other.Center), IsTrigger(other.IsTrigger), _shape(other._shape) {}
     ~Collider() override;
 
     void OnEnable() override;
@@ -106,7 +109,8 @@ public:
     float Radius = 0.5f;
 
     SphereCollider() : Collider(ShapeType::Sphere) {}
-    explicit SphereCollider(const ColliderDesc& desc) : Collider(ShapeType::Sphere, desc), Radius(desc.Radius) {}
+    explicit SphereCollider(const ColliderDesc& desc)
+        : Collider(ShapeType::Sphere, desc), Radius(desc.Radius) {}
 
     static void Describe(Scene::TypeDesc<SphereCollider>& d) {
         d.Include<Collider>().Field("Radius", &SphereCollider::Radius);
@@ -121,7 +125,9 @@ public:
     BoxCollider() : Collider(ShapeType::Box) {}
     explicit BoxCollider(const ColliderDesc& desc) : Collider(ShapeType::Box, desc), Size(desc.Size) {}
 
-    static void Describe(Scene::TypeDesc<BoxCollider>& d) { d.Include<Collider>().Field("Size", &BoxCollider::Size); }
+    static void Describe(Scene::TypeDesc<BoxCollider>& d) {
+        d.Include<Collider>().Field("Size", &BoxCollider::Size);
+    }
 };
 
 class CapsuleCollider final : public Collider {
@@ -133,7 +139,8 @@ public:
 
     CapsuleCollider() : Collider(ShapeType::Capsule) {}
     explicit CapsuleCollider(const ColliderDesc& desc)
-        : Collider(ShapeType::Capsule, desc), Radius(desc.Radius), Height(desc.Height), Direction(desc.Direction) {}
+        : Collider(ShapeType::Capsule, desc), Radius(desc.Radius), Height(desc.Height),
+          Direction(desc.Direction) {}
 
     static void Describe(Scene::TypeDesc<CapsuleCollider>& d) {
         d.Include<Collider>()

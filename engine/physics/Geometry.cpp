@@ -10,10 +10,18 @@ namespace {
 
 constexpr float Inf = std::numeric_limits<float>::infinity();
 
-float Dot(Vector3 a, Vector3 b) { return Vector3::Dot(a, b); }
-float Comp(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-float SignOf(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+float Dot(Vector3 a, Vector3 b) {
+    return Vector3::Dot(a, b);
+}
+float Comp(Vector3 v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
+float Clamp01(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+float SignOf(float v) {
+    return v < 0.0f ? -1.0f : 1.0f;
+}
 
 Vector3 ToLocal(const Box& box, Vector3 world) {
     const Vector3 r = world - box.Center;
@@ -22,12 +30,16 @@ Vector3 ToLocal(const Box& box, Vector3 world) {
 Vector3 ToWorldDir(const Box& box, Vector3 local) {
     return box.Axes[0] * local.x + box.Axes[1] * local.y + box.Axes[2] * local.z;
 }
-Vector3 ToWorld(const Box& box, Vector3 local) { return box.Center + ToWorldDir(box, local); }
+Vector3 ToWorld(const Box& box, Vector3 local) {
+    return box.Center + ToWorldDir(box, local);
+}
 Vector3 ClampToBox(Vector3 p, Vector3 h) {
     return {std::clamp(p.x, -h.x, h.x), std::clamp(p.y, -h.y, h.y), std::clamp(p.z, -h.z, h.z)};
 }
 
-Contact Flipped(const Contact& c) { return {c.Point, -c.Normal, c.Depth}; }
+Contact Flipped(const Contact& c) {
+    return {c.Point, -c.Normal, c.Depth};
+}
 
 // Squared distance from the segment a + t d, t in [0, 1], to the box [-h, h]; tBest gets the
 // parameter of the closest segment point. f(t) is convex and quadratic between the parameters
@@ -104,7 +116,8 @@ Vector3 FaceContactPoint(const Box& ref, int axis, Vector3 n, const Box& inc) {
         }
     }
     const float incHalf[3] = {inc.HalfExtents.x, inc.HalfExtents.y, inc.HalfExtents.z};
-    const Vector3 faceCenter = inc.Center + inc.Axes[face] * (incHalf[face] * (faceDot > 0.0f ? -1.0f : 1.0f));
+    const Vector3 faceCenter =
+        inc.Center + inc.Axes[face] * (incHalf[face] * (faceDot > 0.0f ? -1.0f : 1.0f));
     const Vector3 u = inc.Axes[(face + 1) % 3] * incHalf[(face + 1) % 3];
     const Vector3 v = inc.Axes[(face + 2) % 3] * incHalf[(face + 2) % 3];
 
@@ -392,7 +405,7 @@ bool Intersect(const Box& box, const Capsule& cap, Contact* contact) {
         const float rb = h.x * std::fabs(l.x) + h.y * std::fabs(l.y) + h.z * std::fabs(l.z);
         const float pa = Dot(a, l);
         const float pb = Dot(b, l);
-        const float up = rb - std::min(pa, pb) + cap.Radius;  // push along +l
+        const float up = rb - std::min(pa, pb) + cap.Radius;   // push along +l
         const float down = std::max(pa, pb) + rb + cap.Radius; // push along -l
         if (up < bestDepth) {
             bestDepth = up;
@@ -514,8 +527,8 @@ bool Intersect(const Box& a, const Box& b, Contact* contact) {
         float u = 0.0f;
         Vector3 ca;
         Vector3 cb;
-        ClosestPointsOnSegments(edgeA - a.Axes[i] * ah[i], edgeA + a.Axes[i] * ah[i], edgeB - b.Axes[j] * bh[j],
-                                edgeB + b.Axes[j] * bh[j], s, u, ca, cb);
+        ClosestPointsOnSegments(edgeA - a.Axes[i] * ah[i], edgeA + a.Axes[i] * ah[i],
+                                edgeB - b.Axes[j] * bh[j], edgeB + b.Axes[j] * bh[j], s, u, ca, cb);
         contact->Point = (ca + cb) * 0.5f;
     }
     return true;

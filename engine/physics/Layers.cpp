@@ -32,16 +32,18 @@ bool LayerNames::SetName(int layer, std::string name) {
 }
 
 bool LayerNames::SetAll(const std::vector<std::string>& names, std::string_view source) {
-    const std::string where = source.empty() ? std::string("LayerNames") : "LayerNames (" + std::string(source) + ")";
+    const std::string where =
+        source.empty() ? std::string("LayerNames") : "LayerNames (" + std::string(source) + ")";
     if (names.size() > static_cast<std::size_t>(LayerCount)) {
-        Core::Log::Error(where + ": " + std::to_string(names.size()) + " names given, at most 32 layers exist");
+        Core::Log::Error(where + ": " + std::to_string(names.size()) +
+                         " names given, at most 32 layers exist");
         return false;
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (!names[i].empty() && names[i] == names[j]) {
-                Core::Log::Error(where + ": [" + std::to_string(i) + "] \"" + names[i] + "\" repeats the name of layer " +
-                                 std::to_string(j));
+                Core::Log::Error(where + ": [" + std::to_string(i) + "] \"" + names[i] +
+                                 "\" repeats the name of layer " + std::to_string(j));
                 return false;
             }
         }

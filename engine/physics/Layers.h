@@ -35,7 +35,9 @@ struct LayerMask {
         return layer >= 0 && layer < LayerCount ? LayerMask(1u << layer) : Nothing();
     }
 
-    constexpr bool Contains(int layer) const { return layer >= 0 && layer < LayerCount && (Value >> layer & 1u) != 0; }
+    constexpr bool Contains(int layer) const {
+        return layer >= 0 && layer < LayerCount && (Value >> layer & 1u) != 0;
+    }
     constexpr LayerMask operator|(LayerMask other) const { return LayerMask(Value | other.Value); }
     constexpr LayerMask operator&(LayerMask other) const { return LayerMask(Value & other.Value); }
     constexpr LayerMask operator~() const { return LayerMask(~Value); }

@@ -15,13 +15,21 @@ namespace {
 using Core::Vector3;
 using Geometry::Aabb;
 
-bool KeyLess(const auto& a, const auto& b) { return a.IdA != b.IdA ? a.IdA < b.IdA : a.IdB < b.IdB; }
+bool KeyLess(const auto& a, const auto& b) {
+    return a.IdA != b.IdA ? a.IdA < b.IdA : a.IdB < b.IdB;
+}
 
-bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
-Aabb Union(const Aabb& a, const Aabb& b) { return {Vector3::Min(a.Min, b.Min), Vector3::Max(a.Max, b.Max)}; }
+Aabb Union(const Aabb& a, const Aabb& b) {
+    return {Vector3::Min(a.Min, b.Min), Vector3::Max(a.Max, b.Max)};
+}
 
-float Comp(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+float Comp(Vector3 v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
 
 // Part of the ray origin + t dir inside `box` intersected with [t0, t1]; false when none.
 bool ClipToBox(const Aabb& box, Vector3 origin, Vector3 dir, float& t0, float& t1) {
@@ -63,7 +71,8 @@ inline float Collider::Checked(float value, const char* field) const {
     return 0.0f;
 }
 
-void Collider::BuildShape(const Scene::Transform& transform, Geometry::Shape& out, Geometry::Aabb& bounds) const {
+void Collider::BuildShape(const Scene::Transform& transform, Geometry::Shape& out,
+                          Geometry::Aabb& bounds) const {
     const Core::Matrix4& m = transform.LocalToWorldMatrix();
     const Vector3 center = m.MultiplyPoint3x4(Center);
     const float scaleSq[3] = {m.GetColumn3(0).SqrMagnitude(), m.GetColumn3(1).SqrMagnitude(),
@@ -119,8 +128,9 @@ PhysicsWorld::PhysicsWorld(Scene::Runtime& runtime) : _runtime(runtime) {
     _colliderTypes[2] = &Scene::ComponentTypeOf<CapsuleCollider>();
     _grid.Reset(1.0f);
     if (runtime.Services().Get<PhysicsWorld>() != nullptr) {
-        Core::Log::Error("PhysicsWorld: this Runtime already has a PhysicsWorld; the new one is not registered "
-                         "and the frame loop will not step it");
+        Core::Log::Error(
+            "PhysicsWorld: this Runtime already has a PhysicsWorld; the new one is not registered "
+            "and the frame loop will not step it");
         return;
     }
     runtime.Services().Set<PhysicsWorld>(this);
@@ -153,7 +163,9 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-PhysicsWorld* PhysicsWorld::Find(Scene::Runtime& runtime) { return runtime.Services().Get<PhysicsWorld>(); }
+PhysicsWorld* PhysicsWorld::Find(Scene::Runtime& runtime) {
+    return runtime.Services().Get<PhysicsWorld>();
+}
 
 // ---- Shapes ------------------------------------------------------------------------------------
 
@@ -177,7 +189,9 @@ std::uint32_t PhysicsWorld::AllocateShape(ShapeType type) {
     }
 }
 
-void PhysicsWorld::FreeShape(ShapeType type, std::uint32_t index) { _freeShapes[static_cast<int>(type)].push_back(index); }
+void PhysicsWorld::FreeShape(ShapeType type, std::uint32_t index) {
+    _freeShapes[static_cast<int>(type)].push_back(index);
+}
 
 Geometry::Shape PhysicsWorld::ShapeOf(std::uint32_t slot) const {
     const Slot& s = _slots[slot];
@@ -446,8 +460,9 @@ void PhysicsWorld::PlaceInGrid(std::uint32_t slot, const Aabb& b) {
         Info& info = _info[slot];
         if (!info.ReportedBadPose) {
             info.ReportedBadPose = true;
-            Core::Log::Error("PhysicsWorld: the collider's world pose is not finite; it takes no part until it is",
-                             info.Object->Name());
+            Core::Log::Error(
+                "PhysicsWorld: the collider's world pose is not finite; it takes no part until it is",
+                info.Object->Name());
         }
         return;
     }
@@ -480,9 +495,10 @@ void PhysicsWorld::PlaceInGrid(std::uint32_t slot, const Aabb& b) {
     s.Filed = true;
     // The cells, not the bounds: a collider may move inside its cells without being filed again.
     // Grows only: a ray may walk a few cells that emptied since; rebuilding the grid tightens it.
-    const Aabb cells{{_grid.CellStart(range.Lo[0]), _grid.CellStart(range.Lo[1]), _grid.CellStart(range.Lo[2])},
-                     {_grid.CellStart(range.Hi[0] + 1), _grid.CellStart(range.Hi[1] + 1),
-                      _grid.CellStart(range.Hi[2] + 1)}};
+    const Aabb cells{
+        {_grid.CellStart(range.Lo[0]), _grid.CellStart(range.Lo[1]), _grid.CellStart(range.Lo[2])},
+        {_grid.CellStart(range.Hi[0] + 1), _grid.CellStart(range.Hi[1] + 1),
+         _grid.CellStart(range.Hi[2] + 1)}};
     _contentBounds = _hasContent ? Union(_contentBounds, cells) : cells;
     _hasContent = true;
 }
@@ -547,10 +563,12 @@ void PhysicsWorld::UpdateSphereSlack(std::uint32_t slot) {
     const float cell = _grid.CellSize();
     const float r = sphere.World.Radius;
     for (int k = 0; k < 3; ++k) {
-        const float c = k == 0 ? sphere.World.Center.x : (k == 1 ? sphere.World.Center.y : sphere.World.Center.z);
+        const float c =
+            k == 0 ? sphere.World.Center.x : (k == 1 ? sphere.World.Center.y : sphere.World.Center.z);
         const float margin = 1e-5f * (std::fabs(c) + r + cell);
         // The low face must stay in cell Lo and the high face in cell Hi.
-        sphere.SlackLo[k] = std::max(_grid.CellStart(range.Lo[k]) + r, _grid.CellStart(range.Hi[k]) - r) + margin;
+        sphere.SlackLo[k] =
+            std::max(_grid.CellStart(range.Lo[k]) + r, _grid.CellStart(range.Hi[k]) - r) + margin;
         sphere.SlackHi[k] =
             std::min(_grid.CellStart(range.Lo[k] + 1) + r, _grid.CellStart(range.Hi[k] + 1) - r) - margin;
     }
@@ -588,7 +606,8 @@ void PhysicsWorld::SyncTransforms() {
             const Vector3 scale = transform.LocalScale();
             const float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
             scaleSq = largest * largest;
-            center = centred ? position : position + transform.LocalRotation() * Vector3::Scale(scale, offset);
+            center =
+                centred ? position : position + transform.LocalRotation() * Vector3::Scale(scale, offset);
         } else {
             const Core::Matrix4& m = transform.LocalToWorldMatrix();
             scaleSq = std::max({m.GetColumn3(0).SqrMagnitude(), m.GetColumn3(1).SqrMagnitude(),
@@ -736,7 +755,8 @@ void PhysicsWorld::FindPairs() {
             query(i);
         }
     }
-    std::sort(_found.begin(), _found.end(), [](const ContactRecord& a, const ContactRecord& b) { return KeyLess(a, b); });
+    std::sort(_found.begin(), _found.end(),
+              [](const ContactRecord& a, const ContactRecord& b) { return KeyLess(a, b); });
 }
 
 void PhysicsWorld::Diff() {
@@ -786,7 +806,8 @@ IPhysicsListener* PhysicsWorld::ListenerOf(Scene::Component& component, const Sc
     // names), then reused.
     for (const ListenerType& known : _listenerTypes) {
         if (known.Type == &type) {
-            return known.Listens ? reinterpret_cast<IPhysicsListener*>(reinterpret_cast<char*>(&component) + known.Offset)
+            return known.Listens ? reinterpret_cast<IPhysicsListener*>(reinterpret_cast<char*>(&component) +
+                                                                       known.Offset)
                                  : nullptr;
         }
     }
@@ -794,22 +815,23 @@ IPhysicsListener* PhysicsWorld::ListenerOf(Scene::Component& component, const Sc
     ListenerType entry;
     entry.Type = &type;
     entry.Listens = listener != nullptr;
-    entry.Offset = listener != nullptr ? reinterpret_cast<char*>(listener) - reinterpret_cast<char*>(&component) : 0;
+    entry.Offset =
+        listener != nullptr ? reinterpret_cast<char*>(listener) - reinterpret_cast<char*>(&component) : 0;
     _listenerTypes.push_back(entry);
     return listener;
 }
 
 void PhysicsWorld::Notify(std::uint32_t selfSlot, Collider& other, std::uint32_t otherSlot,
-                          std::uint32_t otherGeneration, Kind kind, EventType type, const Geometry::Contact& touch,
-                          bool selfIsA) {
+                          std::uint32_t otherGeneration, Kind kind, EventType type,
+                          const Geometry::Contact& touch, bool selfIsA) {
     const std::uint32_t selfGeneration = _info[selfSlot].Generation;
     Collider* self = _slots[selfSlot].Component;
     Scene::GameObject& object = self->GetGameObject();
     // The other side is either alive in its slot or is the collider being removed right now.
     const bool otherLeaving = !SlotValid(otherSlot, otherGeneration);
     auto stillValid = [&] {
-        return SlotValid(selfSlot, selfGeneration) && (otherLeaving || SlotValid(otherSlot, otherGeneration)) &&
-               object.ActiveInHierarchy();
+        return SlotValid(selfSlot, selfGeneration) &&
+               (otherLeaving || SlotValid(otherSlot, otherGeneration)) && object.ActiveInHierarchy();
     };
     if (!object.ActiveInHierarchy()) {
         return;
@@ -881,15 +903,16 @@ void PhysicsWorld::DeliverEvent(Event& event) {
         }
         if (event.Type == EventType::Enter) {
             // Mark before the call: a removal inside it must send this side its exit.
-            auto it = std::lower_bound(_contacts.begin(), _contacts.end(), r,
-                                       [](const ContactRecord& a, const ContactRecord& b) { return KeyLess(a, b); });
+            auto it = std::lower_bound(
+                _contacts.begin(), _contacts.end(), r,
+                [](const ContactRecord& a, const ContactRecord& b) { return KeyLess(a, b); });
             if (it == _contacts.end() || it->IdA != r.IdA || it->IdB != r.IdB) {
                 continue;
             }
             it->Seen = static_cast<std::uint8_t>(it->Seen | bit);
         }
-        Notify(selfSlot, *_slots[otherSlot].Component, otherSlot, otherGeneration, r.PairKind, event.Type, r.Touch,
-               selfIsA);
+        Notify(selfSlot, *_slots[otherSlot].Component, otherSlot, otherGeneration, r.PairKind, event.Type,
+               r.Touch, selfIsA);
     }
 }
 
@@ -1021,8 +1044,8 @@ bool ValidRay(Vector3 origin, Vector3& direction, float maxDistance) {
 }
 } // namespace
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
-                           QueryTriggers triggers) {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                           LayerMask mask, QueryTriggers triggers) {
     if (!ValidRay(origin, direction, maxDistance)) {
         return false;
     }
@@ -1080,7 +1103,8 @@ std::size_t PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vec
         }
     });
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-        return a.Distance != b.Distance ? a.Distance < b.Distance : a.Collider->InstanceId() < b.Collider->InstanceId();
+        return a.Distance != b.Distance ? a.Distance < b.Distance
+                                        : a.Collider->InstanceId() < b.Collider->InstanceId();
     });
     return hits.size();
 }

@@ -240,8 +240,9 @@ private:
     void DeliverAll();
     void DeliverEvent(Event& event);
     // Calls the listeners of `self`'s object about `other`. False when a callback removed either.
-    void Notify(std::uint32_t selfSlot, Collider& other, std::uint32_t otherSlot, std::uint32_t otherGeneration,
-                Kind kind, EventType type, const Geometry::Contact& touch, bool selfIsA);
+    void Notify(std::uint32_t selfSlot, Collider& other, std::uint32_t otherSlot,
+                std::uint32_t otherGeneration, Kind kind, EventType type, const Geometry::Contact& touch,
+                bool selfIsA);
 
     IPhysicsListener* ListenerOf(Scene::Component& component, const Scene::ComponentType& type);
     template <class Visit> void VisitRay(Vector3 origin, Vector3 direction, float maxDistance, Visit&& visit);

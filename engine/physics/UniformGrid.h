@@ -2,14 +2,14 @@
 // The broadphase behind PhysicsWorld: a sparse uniform grid of cubic cells, each listing the items
 // (collider slots) whose bounds touch it. Cell n spans [(n - 1/2) size, (n + 1/2) size) on each
 // axis, so the origin is a cell's centre: content lying on a plane through the origin (a water
-// level at y = 0) fills one layer of cells rather than straddling two. Cells live in an open-addressing hash table keyed by
-// their integer coordinates; a cell that empties is kept for reuse, so items moving back and
+// level at y = 0) fills one layer of cells rather than straddling two. Cells live in an open-addressing hash
+// table keyed by their integer coordinates; a cell that empties is kept for reuse, so items moving back and
 // forth allocate nothing. Coordinates are clamped to -32768..32767 cells (kept in 16 bits, so a
 // range is 12 bytes): far-away bounds share edge cells, which stays correct (callers test the
 // bounds themselves), only slower.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/physics/Geometry.h"
@@ -87,7 +87,8 @@ public:
                              bounds.Max.z * _inverseCellSize + 0.5f};
         bool same = true;
         for (int i = 0; i < 3; ++i) {
-            same &= (lo[i] >= box.Lo[i]) & (lo[i] < box.Lo[i] + 1.0f) & (hi[i] >= box.Hi[i]) & (hi[i] < box.Hi[i] + 1.0f);
+            same &= (lo[i] >= box.Lo[i]) & (lo[i] < box.Lo[i] + 1.0f) & (hi[i] >= box.Hi[i]) &
+                    (hi[i] < box.Hi[i] + 1.0f);
         }
         return same;
     }

@@ -21,8 +21,12 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 using namespace PhysicsTest;
 
@@ -55,7 +59,8 @@ TEST(PhysicsAllocation, SteadyStepsAndRaysDoNotAllocate) {
     std::vector<GameObject*> bobbing;
     for (int x = 0; x < 20; ++x) {
         for (int z = 0; z < 10; ++z) {
-            bobbing.push_back(add({static_cast<float>(x), 0, static_cast<float>(z)}, PhysicsScene::Sphere(0.3f, true), false));
+            bobbing.push_back(add({static_cast<float>(x), 0, static_cast<float>(z)},
+                                  PhysicsScene::Sphere(0.3f, true), false));
         }
     }
     std::vector<GameObject*> movers;

@@ -112,7 +112,8 @@ struct RandomScene {
             if (r % 5 == 0) {
                 direction = {0, -1, 0};
             }
-            const float length = r % 3 == 0 ? PhysicsWorld::Infinity : 5.0f + static_cast<float>(pick(Rng)) * 3.0f;
+            const float length =
+                r % 3 == 0 ? PhysicsWorld::Infinity : 5.0f + static_cast<float>(pick(Rng)) * 3.0f;
             const LayerMask mask(static_cast<std::uint32_t>(pick(Rng)));
             const Vector3 unit = direction.Normalized();
             float best = PhysicsWorld::Infinity;
@@ -120,7 +121,8 @@ struct RandomScene {
             const Collider* bestCollider = nullptr;
             for (const Collider* c : Colliders) {
                 Geo::RayHit h;
-                if (mask.Contains(c->GetGameObject().Layer()) && Geo::Raycast(c->WorldShape(), origin, unit, length, h)) {
+                if (mask.Contains(c->GetGameObject().Layer()) &&
+                    Geo::Raycast(c->WorldShape(), origin, unit, length, h)) {
                     if (h.Distance < best) {
                         second = best;
                         best = h.Distance;
@@ -153,9 +155,9 @@ TEST(PhysicsBroadphase, FindsWhatTestingEveryPairFinds) {
         float CellSize;
         bool StaticPairs;
     };
-    for (const Setting& setting : {Setting{"cells from the colliders", 0.0f, false},
-                                   Setting{"every pair reported", 0.0f, true}, Setting{"tiny cells", 0.05f, true},
-                                   Setting{"one huge cell", 100.0f, false}}) {
+    for (const Setting& setting :
+         {Setting{"cells from the colliders", 0.0f, false}, Setting{"every pair reported", 0.0f, true},
+          Setting{"tiny cells", 0.05f, true}, Setting{"one huge cell", 100.0f, false}}) {
         RandomScene scene(7u, 400);
         scene.World.Settings().CellSize = setting.CellSize;
         scene.World.Settings().ReportStaticPairs = setting.StaticPairs;
@@ -189,7 +191,8 @@ TEST(PhysicsBroadphase, CellSizeFollowsTheColliders) {
     s.World.Step();
     EXPECT_NEAR(s.World.CellSize(), 1.0f, 1e-5f) << "twice the median size";
     for (int i = 0; i < 100; ++i) {
-        s.Add("big" + std::to_string(i), {static_cast<float>(i) * 10.0f, 20, 0}, PhysicsScene::Box({4, 4, 4}));
+        s.Add("big" + std::to_string(i), {static_cast<float>(i) * 10.0f, 20, 0},
+              PhysicsScene::Box({4, 4, 4}));
     }
     s.World.Step();
     EXPECT_NEAR(s.World.CellSize(), 8.0f, 1e-5f) << "chosen again once the count doubled";

@@ -55,8 +55,10 @@ TEST(PhysicsCollider, ShapesFollowTheTransform) {
     const Geo::Shape c = capsule.WorldShape();
     ASSERT_EQ(c.Type, ShapeType::Capsule);
     EXPECT_NEAR(c.AsCapsule.Radius, 1.5f, 1e-4f);
-    EXPECT_NEAR((c.AsCapsule.B - c.AsCapsule.A).Magnitude(), 2.0f * (4.0f - 1.5f), 1e-4f); // 8 long minus caps
-    ExpectNear((c.AsCapsule.B - c.AsCapsule.A).Normalized(), {0, 0, -1}, "capsule axis"); // local +x -> world -z
+    EXPECT_NEAR((c.AsCapsule.B - c.AsCapsule.A).Magnitude(), 2.0f * (4.0f - 1.5f),
+                1e-4f); // 8 long minus caps
+    ExpectNear((c.AsCapsule.B - c.AsCapsule.A).Normalized(), {0, 0, -1},
+               "capsule axis"); // local +x -> world -z
     // A capsule shorter than its width is a sphere.
     capsule.Height = 0.1f;
     ExpectNear(capsule.WorldShape().AsCapsule.A, capsule.WorldShape().AsCapsule.B, "short capsule");
@@ -71,8 +73,8 @@ TEST(PhysicsCollider, DescriptionsSetEveryShapeBeforeItJoins) {
     GameObject& o = s.Rt.CreateObject("o");
     Collider& sphere = AddCollider(o, {.Shape = ShapeType::Sphere, .Radius = 2.0f, .IsTrigger = true});
     Collider& box = AddCollider(o, {.Shape = ShapeType::Box, .Center = {1, 0, 0}, .Size = {2, 3, 4}});
-    Collider& capsule = AddCollider(o, {.Shape = ShapeType::Capsule, .Radius = 0.3f, .Height = 3.0f,
-                                        .Direction = CapsuleDirection::Z});
+    Collider& capsule = AddCollider(
+        o, {.Shape = ShapeType::Capsule, .Radius = 0.3f, .Height = 3.0f, .Direction = CapsuleDirection::Z});
     EXPECT_TRUE(sphere.IsTrigger);
     EXPECT_EQ(static_cast<SphereCollider&>(sphere).Radius, 2.0f);
     EXPECT_EQ(static_cast<BoxCollider&>(box).Size, (Vector3{2, 3, 4}));

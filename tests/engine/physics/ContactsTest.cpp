@@ -59,11 +59,11 @@ TEST(PhysicsContacts, FixedStepsOfOneFrameAllReportBeforeItsUpdate) {
     mover.AddComponent<Script>(s.Log, std::vector<Vector3>{{0, 0, 0}, {0, 0, 0}, Far, {0, 0, 0}, {0, 0, 0}});
 
     s.Rt.Tick(0.04);
-    EXPECT_EQ(s.Take(), (Journal{"mover:TriggerEnter:zone", "zone:TriggerEnter:mover", "mover:TriggerStay:zone",
-                                 "zone:TriggerStay:mover", "Update"}));
+    EXPECT_EQ(s.Take(), (Journal{"mover:TriggerEnter:zone", "zone:TriggerEnter:mover",
+                                 "mover:TriggerStay:zone", "zone:TriggerStay:mover", "Update"}));
     s.Rt.Tick(0.04);
-    EXPECT_EQ(s.Take(), (Journal{"mover:TriggerExit:zone", "zone:TriggerExit:mover", "mover:TriggerEnter:zone",
-                                 "zone:TriggerEnter:mover", "Update"}));
+    EXPECT_EQ(s.Take(), (Journal{"mover:TriggerExit:zone", "zone:TriggerExit:mover",
+                                 "mover:TriggerEnter:zone", "zone:TriggerEnter:mover", "Update"}));
     s.Rt.Tick(0.01); // no fixed step: the contact goes on, unreported
     EXPECT_EQ(s.Take(), (Journal{"Update"}));
     s.Rt.Tick(0.01);
@@ -111,23 +111,25 @@ TEST(PhysicsContacts, WhatPairsUp) {
     rider.AddComponent<Listener>(s.Log);
 
     // Both colliders of "body" touch the rider: two pairs.
-    EXPECT_EQ(s.StepAndTake(), (Journal{"body:TriggerEnter:rider", "rider:TriggerEnter:body",
-                                        "body:TriggerEnter:rider", "rider:TriggerEnter:body",
-                                        "child:TriggerEnter:rider", "rider:TriggerEnter:child"}));
+    EXPECT_EQ(s.StepAndTake(),
+              (Journal{"body:TriggerEnter:rider", "rider:TriggerEnter:body", "body:TriggerEnter:rider",
+                       "rider:TriggerEnter:body", "child:TriggerEnter:rider", "rider:TriggerEnter:child"}));
     EXPECT_EQ(s.World.BodyCount(), 2u);
 
     s.World.Settings().ReportStaticPairs = true;
-    EXPECT_EQ(s.StepAndTake(), (Journal{"staticA:TriggerEnter:staticB", "staticB:TriggerEnter:staticA",
-                                        "body:TriggerStay:rider", "rider:TriggerStay:body",
-                                        "body:TriggerStay:rider", "rider:TriggerStay:body",
-                                        "child:TriggerStay:rider", "rider:TriggerStay:child"}));
+    EXPECT_EQ(s.StepAndTake(),
+              (Journal{"staticA:TriggerEnter:staticB", "staticB:TriggerEnter:staticA",
+                       "body:TriggerStay:rider", "rider:TriggerStay:body", "body:TriggerStay:rider",
+                       "rider:TriggerStay:body", "child:TriggerStay:rider", "rider:TriggerStay:child"}));
 
     // Without its Rigidbody the rider joins the outer body: its three contacts end, and so does
     // the static pair.
     s.World.Settings().ReportStaticPairs = false;
     s.Rt.DestroyImmediate(*rider.GetComponent<Rigidbody>());
     const Journal j = s.StepAndTake();
-    EXPECT_EQ(std::count_if(j.begin(), j.end(), [](const std::string& r) { return r.find("Exit") != std::string::npos; }), 8);
+    EXPECT_EQ(std::count_if(j.begin(), j.end(),
+                            [](const std::string& r) { return r.find("Exit") != std::string::npos; }),
+              8);
     EXPECT_EQ(s.World.ContactCount(), 0u);
 }
 
@@ -157,9 +159,9 @@ TEST(PhysicsContacts, ReportsFollowThePairKeyOrder) {
     s.Add("zone3", {-0.5f, 0, 0}, PhysicsScene::Sphere(1.0f, true));
     mover.GetTransform().SetPosition({0, 0, 0});
     // Pairs by (smaller id, larger id): (zone1, mover), (mover, zone2), (mover, zone3).
-    EXPECT_EQ(s.StepAndTake(), (Journal{"zone1:TriggerEnter:mover", "mover:TriggerEnter:zone1",
-                                        "mover:TriggerEnter:zone2", "zone2:TriggerEnter:mover",
-                                        "mover:TriggerEnter:zone3", "zone3:TriggerEnter:mover"}));
+    EXPECT_EQ(s.StepAndTake(),
+              (Journal{"zone1:TriggerEnter:mover", "mover:TriggerEnter:zone1", "mover:TriggerEnter:zone2",
+                       "zone2:TriggerEnter:mover", "mover:TriggerEnter:zone3", "zone3:TriggerEnter:mover"}));
 }
 
 TEST(PhysicsContacts, OnlyActiveEnabledListenersAreCalled) {
@@ -191,10 +193,11 @@ TEST(PhysicsContacts, LeavingTheWorldEndsContactsAtOnce) {
              parent.SetActive(false);
          },
          [](PhysicsScene&, GameObject& o) { o.GetTransform().Parent()->GetGameObject().SetActive(true); }},
-        {"collider disabled", [](PhysicsScene&, GameObject& o) { o.GetComponent<Collider>()->SetEnabled(false); },
+        {"collider disabled",
+         [](PhysicsScene&, GameObject& o) { o.GetComponent<Collider>()->SetEnabled(false); },
          [](PhysicsScene&, GameObject& o) { o.GetComponent<Collider>()->SetEnabled(true); }},
-        {"collider destroyed", [](PhysicsScene& s, GameObject& o) { s.Rt.DestroyImmediate(*o.GetComponent<Collider>()); },
-         nullptr},
+        {"collider destroyed",
+         [](PhysicsScene& s, GameObject& o) { s.Rt.DestroyImmediate(*o.GetComponent<Collider>()); }, nullptr},
         {"object destroyed", [](PhysicsScene& s, GameObject& o) { s.Rt.DestroyImmediate(o); }, nullptr},
     };
     for (const LeaveCase& c : cases) {
@@ -226,7 +229,8 @@ TEST(PhysicsContacts, DeferredDestroyEndsContactsAtTheEndOfTheFrame) {
     s.Take();
     s.ListenerOf(mover).After = [&](const std::string&, Collider&) { s.Rt.Destroy(mover); };
     s.Rt.Tick(0.02); // still there during this frame's step, gone at its end
-    EXPECT_EQ(s.Take(), (Journal{"mover:TriggerStay:zone", "zone:TriggerStay:mover", "zone:TriggerExit:mover"}));
+    EXPECT_EQ(s.Take(),
+              (Journal{"mover:TriggerStay:zone", "zone:TriggerStay:mover", "zone:TriggerExit:mover"}));
     s.Rt.Tick(0.02);
     EXPECT_TRUE(s.Take().empty());
 }
@@ -247,18 +251,39 @@ struct CallbackCase {
 TEST(PhysicsContacts, CallbacksMayDestroyOrDeactivateEitherSide) {
     // "a" is older than "b", so a pair's reports go to a first.
     const std::vector<CallbackCase> cases = {
-        {"first side destroys the other on enter", "a", "TriggerEnter", "b", false,
+        {"first side destroys the other on enter",
+         "a",
+         "TriggerEnter",
+         "b",
+         false,
          {"a:TriggerEnter:b", "a:TriggerExit:b"}},
         {"first side destroys itself on enter", "a", "TriggerEnter", "a", false, {"a:TriggerEnter:b"}},
-        {"second side destroys the first on enter", "b", "TriggerEnter", "a", false,
+        {"second side destroys the first on enter",
+         "b",
+         "TriggerEnter",
+         "a",
+         false,
          {"a:TriggerEnter:b", "b:TriggerEnter:a", "b:TriggerExit:a"}},
-        {"second side destroys itself on enter", "b", "TriggerEnter", "b", false,
+        {"second side destroys itself on enter",
+         "b",
+         "TriggerEnter",
+         "b",
+         false,
          {"a:TriggerEnter:b", "b:TriggerEnter:a", "a:TriggerExit:b"}},
-        {"first side deactivates the other on enter", "a", "TriggerEnter", "b", true,
+        {"first side deactivates the other on enter",
+         "a",
+         "TriggerEnter",
+         "b",
+         true,
          {"a:TriggerEnter:b", "a:TriggerExit:b"}},
         {"first side deactivates itself on enter", "a", "TriggerEnter", "a", true, {"a:TriggerEnter:b"}},
-        {"a third object goes before its own enter", "a", "TriggerEnter", "c", false,
-         {"a:TriggerEnter:b", "b:TriggerEnter:a"}, true},
+        {"a third object goes before its own enter",
+         "a",
+         "TriggerEnter",
+         "c",
+         false,
+         {"a:TriggerEnter:b", "b:TriggerEnter:a"},
+         true},
     };
     for (const CallbackCase& c : cases) {
         PhysicsScene s;
@@ -313,6 +338,7 @@ TEST(PhysicsContacts, StepFromACallbackIsRefused) {
     s.ListenerOf(a).After = [&](const std::string&, Collider&) { s.World.Step(); };
     Engine::Core::ScopedLogCapture log;
     EXPECT_EQ(s.StepAndTake().size(), 2u);
-    EXPECT_TRUE(log.Contains(Engine::Core::LogLevel::Error, "Step was called from inside a contact callback"));
+    EXPECT_TRUE(
+        log.Contains(Engine::Core::LogLevel::Error, "Step was called from inside a contact callback"));
     EXPECT_EQ(s.World.StepCount(), 1u);
 }

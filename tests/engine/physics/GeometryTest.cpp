@@ -39,9 +39,9 @@ struct PairCase {
     Shape A;
     Shape B;
     bool Overlap;
-    float Depth;       // checked when Overlap
-    Vector3 Normal;    // from A to B; checked when non-zero
-    Vector3 Point;     // checked when CheckPoint
+    float Depth;    // checked when Overlap
+    Vector3 Normal; // from A to B; checked when non-zero
+    Vector3 Point;  // checked when CheckPoint
     bool CheckPoint;
 };
 
@@ -56,8 +56,22 @@ std::vector<PairCase> PairCases() {
     const Capsule upright{{0, -1, 0}, {0, 1, 0}, 0.5f};
     return {
         // Sphere / sphere
-        {"spheres overlapping", Sphere{{0, 0, 0}, 1}, Sphere{{1.5f, 0, 0}, 1}, true, 0.5f, {1, 0, 0}, {0.75f, 0, 0}, true},
-        {"spheres touching", Sphere{{0, 0, 0}, 1}, Sphere{{0, 2, 0}, 1}, true, 0.0f, {0, 1, 0}, {0, 1, 0}, true},
+        {"spheres overlapping",
+         Sphere{{0, 0, 0}, 1},
+         Sphere{{1.5f, 0, 0}, 1},
+         true,
+         0.5f,
+         {1, 0, 0},
+         {0.75f, 0, 0},
+         true},
+        {"spheres touching",
+         Sphere{{0, 0, 0}, 1},
+         Sphere{{0, 2, 0}, 1},
+         true,
+         0.0f,
+         {0, 1, 0},
+         {0, 1, 0},
+         true},
         {"spheres apart", Sphere{{0, 0, 0}, 1}, Sphere{{2.001f, 0, 0}, 1}, false},
         {"spheres concentric", Sphere{{3, 3, 3}, 1}, Sphere{{3, 3, 3}, 0.5f}, true, 1.5f, {}},
         // Sphere / box
@@ -65,27 +79,55 @@ std::vector<PairCase> PairCases() {
         {"sphere touching a face", Sphere{{0, -1.5f, 0}, 0.5f}, unit, true, 0.0f, {0, 1, 0}},
         {"sphere beside a face", Sphere{{1.6f, 0, 0}, 0.5f}, unit, false},
         {"sphere off a corner", Sphere{{1.3f, 1.3f, 1.3f}, 0.5f}, unit, false},
-        {"sphere at a corner", Sphere{{1.28f, 1.28f, 1.28f}, 0.5f}, unit, true, 0.5f - std::sqrt(3.0f) * 0.28f,
-         Vector3{-1, -1, -1} / std::sqrt(3.0f)},
+        {"sphere at a corner", Sphere{{1.28f, 1.28f, 1.28f}, 0.5f}, unit, true,
+         0.5f - std::sqrt(3.0f) * 0.28f, Vector3{-1, -1, -1} / std::sqrt(3.0f)},
         {"sphere centre inside", Sphere{{0.8f, 0, 0}, 0.5f}, unit, true, 0.7f, {-1, 0, 0}},
-        {"sphere at a turned box's edge", Sphere{{1.5f, 0, 0}, 0.5f},
-         MakeBox({0, 0, 0}, {1, 1, 1}, Quaternion::Euler(0, 45, 0)), true, 0.5f - (1.5f - R2), {-1, 0, 0}},
+        {"sphere at a turned box's edge",
+         Sphere{{1.5f, 0, 0}, 0.5f},
+         MakeBox({0, 0, 0}, {1, 1, 1}, Quaternion::Euler(0, 45, 0)),
+         true,
+         0.5f - (1.5f - R2),
+         {-1, 0, 0}},
         // Sphere / capsule
         {"sphere at a capsule's side", Sphere{{0.9f, 0, 0}, 0.5f}, upright, true, 0.1f, {-1, 0, 0}},
         {"sphere at a capsule's cap", Sphere{{0, 1.9f, 0}, 0.5f}, upright, true, 0.1f, {0, -1, 0}},
         {"sphere off a capsule's cap", Sphere{{0.71f, 1.71f, 0}, 0.5f}, upright, false},
         // Box / box
-        {"boxes face to face", unit, MakeBox({1.5f, 0, 0}, {1, 1, 1}), true, 0.5f, {1, 0, 0}, {0.75f, 0, 0}, true},
+        {"boxes face to face",
+         unit,
+         MakeBox({1.5f, 0, 0}, {1, 1, 1}),
+         true,
+         0.5f,
+         {1, 0, 0},
+         {0.75f, 0, 0},
+         true},
         {"boxes touching", unit, MakeBox({0, 0, 2}, {1, 1, 1}), true, 0.0f, {0, 0, 1}},
         {"boxes apart", unit, MakeBox({2.01f, 0, 0}, {1, 1, 1}), false},
-        {"boxes apart on a diagonal", unit, MakeBox({2.1f, 2.1f, 0}, {1, 1, 1}, Quaternion::Euler(0, 0, 45)), false},
-        {"turned box edge into a face", unit, MakeBox({2.3f, 0, 0}, {1, 1, 1}, Quaternion::Euler(0, 45, 0)), true,
-         1.0f - (2.3f - R2), {1, 0, 0}, {1.0f - 0.5f * (1.0f - (2.3f - R2)), 0, 0}, true},
-        {"boxes edge across edge", MakeBox({0, 0, 0}, {1, 1, 1}, Quaternion::Euler(0, 0, 45)),
-         MakeBox({0, 2 * R2 - 0.1f, 0}, {1, 1, 1}, Quaternion::Euler(45, 0, 0)), true, 0.1f, {0, 1, 0},
-         {0, R2 - 0.05f, 0}, true},
+        {"boxes apart on a diagonal", unit, MakeBox({2.1f, 2.1f, 0}, {1, 1, 1}, Quaternion::Euler(0, 0, 45)),
+         false},
+        {"turned box edge into a face",
+         unit,
+         MakeBox({2.3f, 0, 0}, {1, 1, 1}, Quaternion::Euler(0, 45, 0)),
+         true,
+         1.0f - (2.3f - R2),
+         {1, 0, 0},
+         {1.0f - 0.5f * (1.0f - (2.3f - R2)), 0, 0},
+         true},
+        {"boxes edge across edge",
+         MakeBox({0, 0, 0}, {1, 1, 1}, Quaternion::Euler(0, 0, 45)),
+         MakeBox({0, 2 * R2 - 0.1f, 0}, {1, 1, 1}, Quaternion::Euler(45, 0, 0)),
+         true,
+         0.1f,
+         {0, 1, 0},
+         {0, R2 - 0.05f, 0},
+         true},
         // Box / capsule
-        {"upright capsule at a face", unit, Capsule{{1.4f, -0.5f, 0}, {1.4f, 0.5f, 0}, 0.5f}, true, 0.1f, {1, 0, 0}},
+        {"upright capsule at a face",
+         unit,
+         Capsule{{1.4f, -0.5f, 0}, {1.4f, 0.5f, 0}, 0.5f},
+         true,
+         0.1f,
+         {1, 0, 0}},
         {"lying capsule on top", unit, Capsule{{-3, 1.3f, 0}, {3, 1.3f, 0}, 0.5f}, true, 0.2f, {0, 1, 0}},
         {"capsule past an edge", unit, Capsule{{3, 1, 0}, {1, 3, 0}, 0.5f}, false},
         {"capsule at an edge", unit, Capsule{{2, 1, 0}, {1, 2, 0}, 0.75f}, true, 0.75f - std::sqrt(0.5f),
@@ -93,12 +135,24 @@ std::vector<PairCase> PairCases() {
         {"capsule through the middle", unit, Capsule{{-3, 0, 0}, {3, 0, 0}, 0.5f}, true, 1.5f, {0, 1, 0}},
         {"capsule end inside", unit, Capsule{{0.5f, 0, 0}, {3, 0, 0}, 0.25f}, true, 0.75f, {1, 0, 0}},
         // Capsule / capsule
-        {"parallel capsules", upright, Capsule{{0.8f, -1, 0}, {0.8f, 1, 0}, 0.5f}, true, 0.2f, {1, 0, 0}, {0.4f, 0, 0},
+        {"parallel capsules",
+         upright,
+         Capsule{{0.8f, -1, 0}, {0.8f, 1, 0}, 0.5f},
+         true,
+         0.2f,
+         {1, 0, 0},
+         {0.4f, 0, 0},
          true},
-        {"crossed capsules", Capsule{{-2, 0, 0}, {2, 0, 0}, 0.5f}, Capsule{{0, 0.9f, -2}, {0, 0.9f, 2}, 0.5f}, true,
-         0.1f, {0, 1, 0}, {0, 0.45f, 0}, true},
-        {"capsules end to end apart", Capsule{{-1, 0, 0}, {1, 0, 0}, 0.2f}, Capsule{{1.5f, 0, 0}, {3, 0, 0}, 0.2f},
-         false},
+        {"crossed capsules",
+         Capsule{{-2, 0, 0}, {2, 0, 0}, 0.5f},
+         Capsule{{0, 0.9f, -2}, {0, 0.9f, 2}, 0.5f},
+         true,
+         0.1f,
+         {0, 1, 0},
+         {0, 0.45f, 0},
+         true},
+        {"capsules end to end apart", Capsule{{-1, 0, 0}, {1, 0, 0}, 0.2f},
+         Capsule{{1.5f, 0, 0}, {3, 0, 0}, 0.2f}, false},
     };
 }
 
@@ -178,8 +232,8 @@ namespace {
 struct RayCase {
     RayCase(std::string name, Shape target, Vector3 origin, Vector3 direction, float maxDistance, bool hit,
             float distance = 0.0f, Vector3 normal = {})
-        : Name(std::move(name)), Target(target), Origin(origin), Direction(direction), MaxDistance(maxDistance),
-          Hit(hit), Distance(distance), Normal(normal) {}
+        : Name(std::move(name)), Target(target), Origin(origin), Direction(direction),
+          MaxDistance(maxDistance), Hit(hit), Distance(distance), Normal(normal) {}
     std::string Name;
     Shape Target;
     Vector3 Origin;

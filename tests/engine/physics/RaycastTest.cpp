@@ -72,7 +72,9 @@ TEST(PhysicsRaycast, MasksLengthsAndFirstHits) {
     };
     for (const Case& c : cases) {
         float distance = -1;
-        EXPECT_EQ(row.First(c.Origin, c.Direction, c.Length, c.Mask, QueryTriggers::UseWorldSetting, &distance), c.Expected)
+        EXPECT_EQ(
+            row.First(c.Origin, c.Direction, c.Length, c.Mask, QueryTriggers::UseWorldSetting, &distance),
+            c.Expected)
             << c.Name;
         if (c.Expected != "none") {
             EXPECT_NEAR(distance, c.Distance, 1e-4f) << c.Name;
@@ -107,7 +109,9 @@ TEST(PhysicsRaycast, RaycastAllListsEveryHitNearestFirst) {
         names.push_back(h.Collider->Name());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"box0", "zone", "box1", "box2"}));
-    EXPECT_EQ(row.World.RaycastAll({0, 0, 0}, {0, 0, 1}, hits, 8.0f, LayerMask::Everything(), QueryTriggers::Ignore), 1u);
+    EXPECT_EQ(row.World.RaycastAll({0, 0, 0}, {0, 0, 1}, hits, 8.0f, LayerMask::Everything(),
+                                   QueryTriggers::Ignore),
+              1u);
     EXPECT_EQ(row.World.RaycastAll({0, 0, 0}, {0, 0, 0}, hits), 0u);
 }
 
@@ -116,7 +120,8 @@ TEST(PhysicsRaycast, HugeCollidersAndFarOriginsAreHit) {
     for (int i = 0; i < 20; ++i) {
         s.Add("pebble" + std::to_string(i), {static_cast<float>(i), 0.5f, 0}, PhysicsScene::Sphere(0.2f));
     }
-    GameObject& ground = s.Add("ground", {0, -1, 0}, PhysicsScene::Box({2000, 1, 2000})); // spans far more than 512 cells
+    GameObject& ground =
+        s.Add("ground", {0, -1, 0}, PhysicsScene::Box({2000, 1, 2000})); // spans far more than 512 cells
     ground.SetLayer(11);
     s.World.Step();
     RaycastHit hit;
@@ -125,7 +130,8 @@ TEST(PhysicsRaycast, HugeCollidersAndFarOriginsAreHit) {
     EXPECT_NEAR(hit.Distance, 12.5f, 1e-4f);
     EXPECT_TRUE(Vector3::Approximately(hit.Normal, {0, 1, 0}));
     // A pebble far from the origin, reached from far outside everything.
-    ASSERT_TRUE(s.World.Raycast({-5000, 0.5f, 0}, {1, 0, 0}, hit, PhysicsWorld::Infinity, ~LayerMask::FromLayer(11)));
+    ASSERT_TRUE(
+        s.World.Raycast({-5000, 0.5f, 0}, {1, 0, 0}, hit, PhysicsWorld::Infinity, ~LayerMask::FromLayer(11)));
     EXPECT_EQ(hit.Collider->Name(), "pebble0");
     EXPECT_NEAR(hit.Distance, 4999.8f, 0.01f);
     // Grounding in the game: 10 units down from 2 above, against the ground layer only.
@@ -149,10 +155,12 @@ TEST(PhysicsRaycast, SeesPosesOfTheLastSync) {
     row.Boxes[0]->GetTransform().SetPosition({0, 0, 2});
     EXPECT_EQ(row.First({}, {0, 0, 1}, PhysicsWorld::Infinity, LayerMask::Everything()), "box0");
     float distance = 0;
-    row.First({}, {0, 0, 1}, PhysicsWorld::Infinity, LayerMask::Everything(), QueryTriggers::UseWorldSetting, &distance);
+    row.First({}, {0, 0, 1}, PhysicsWorld::Infinity, LayerMask::Everything(), QueryTriggers::UseWorldSetting,
+              &distance);
     EXPECT_NEAR(distance, 4.5f, 1e-4f) << "not moved yet";
     row.World.SyncTransforms();
-    row.First({}, {0, 0, 1}, PhysicsWorld::Infinity, LayerMask::Everything(), QueryTriggers::UseWorldSetting, &distance);
+    row.First({}, {0, 0, 1}, PhysicsWorld::Infinity, LayerMask::Everything(), QueryTriggers::UseWorldSetting,
+              &distance);
     EXPECT_NEAR(distance, 1.5f, 1e-4f);
     // A collider that joins is placed at once.
     GameObject& late = row.Add("late", {0, 0, 0.75f}, PhysicsScene::Box({0.5f, 0.5f, 0.5f}));
