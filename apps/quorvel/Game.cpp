@@ -3,31 +3,11 @@
 #include <cstdlib>
 
 #include "apps/quorvel/GameTypes.h"
+#include "engine/uirender/UiConnection.h"
 #include "src/ui_core/UICoreTypes.h"
 
 namespace Quorvel::App {
 
-namespace {
-
-// Keeps the UI's screen size at the platform's drawable size; polled after the platform itself.
-class UiScreenLink final : public Engine::Scene::IFrameService {
-public:
-    UiScreenLink(Engine::Platform::IPlatform& platform, Engine::Ui::EventSystem& events)
-        : _platform(platform), _events(events) {
-        Update();
-    }
-    void PollInput() override { Update(); }
-
-private:
-    void Update() {
-        const auto size = _platform.DrawableSize();
-        _events.SetScreenSize({static_cast<float>(size.Width), static_cast<float>(size.Height)});
-    }
-    Engine::Platform::IPlatform& _platform;
-    Engine::Ui::EventSystem& _events;
-};
-
-} // namespace
 
 Game::Game(std::filesystem::path assets, const std::filesystem::path& dataFolder,
            std::unique_ptr<Engine::Haptics::IHaptics> haptics)
@@ -42,8 +22,7 @@ Game::Game(std::filesystem::path assets, const std::filesystem::path& dataFolder
 }
 
 Game::~Game() {
-    if (_uiScreen) _runtime.RemoveFrameService(*_uiScreen);
-    _events.SetPointerSource({});
+    _ui.reset(); // the UI lets go of the platform's pointer and the camera
     // Objects go while the services their OnDisable/OnDestroy may use are still here.
     for (auto scene : _runtime.LoadedScenes()) {
         const auto roots = scene.RootGameObjects();
@@ -78,12 +57,9 @@ bool Game::Start(std::string& error) {
 
 void Game::AttachPlatform(Engine::Platform::IPlatform& platform) {
     _platform = std::make_unique<Engine::Platform::PlatformService>(platform, _runtime);
-    _uiScreen = std::make_unique<UiScreenLink>(platform, _events);
-    _runtime.AddFrameService(*_uiScreen);
-    _events.SetPointerSource([&platform] {
-        const Engine::Platform::PointerState& pointer = platform.Input().Pointer;
-        return Engine::Ui::PointerState{pointer.Pressed, pointer.Held, pointer.Released, pointer.Position};
-    });
+    // The UI reads the platform's pointer and drawable size, rays through the main camera and the
+    // collision world for presses that miss every panel.
+    _ui = Engine::UiRender::ConnectUi(_events, platform);
 }
 
 std::string Game::ActiveSceneName() const {

@@ -70,7 +70,7 @@ private:
     std::unique_ptr<Engine::Scene::SceneManager> _scenes;
     std::unique_ptr<Engine::Scene::Assets> _assets;
     std::unique_ptr<Engine::Platform::PlatformService> _platform;
-    std::unique_ptr<Engine::Scene::IFrameService> _uiScreen;
+    std::unique_ptr<Engine::Scene::IFrameService> _ui;
 };
 
 // The game's own content folder: $QUORVEL_ASSETS when set, else the one this build was made from.

@@ -8,6 +8,7 @@ Presentation::Presentation(Game& game, std::unique_ptr<Engine::Platform::IPlatfo
     : _game(game), _platform(std::move(platform)) {}
 
 Presentation::~Presentation() {
+    _ui.reset();
     _scene.reset();
     _renderer.reset();
 }
@@ -31,6 +32,7 @@ std::unique_ptr<Presentation> Presentation::Create(Game& game, Engine::Platform:
         presentation->_renderer = std::move(renderer.Loaded);
         presentation->_scene =
             std::make_unique<Engine::Render::SceneRenderer>(*presentation->_renderer, platform, game.GetRuntime());
+        presentation->_ui = std::make_unique<Engine::UiRender::UiOverlay>(game.Events(), *presentation->_scene);
     }
     return presentation;
 }

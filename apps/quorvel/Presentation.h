@@ -10,6 +10,7 @@
 #include "engine/platform/IPlatform.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/uirender/UiOverlay.h"
 
 namespace Quorvel::App {
 
@@ -37,6 +38,7 @@ private:
     std::unique_ptr<Engine::Platform::IPlatform> _platform;
     std::unique_ptr<Engine::Render::Renderer> _renderer;
     std::unique_ptr<Engine::Render::SceneRenderer> _scene;
+    std::unique_ptr<Engine::UiRender::UiOverlay> _ui;
     int _appliedVsync = -2;
     int _appliedRate = -2;
 };

@@ -4,6 +4,7 @@
 #include "src/game/general/PileConfig.h"
 #include "src/game/general/UpgradeConfig.h"
 #include "src/game/general/WavesConfig.h"
+#include "src/game/general/WavesWater.h"
 
 namespace Modules::Quorvel::General {
 
@@ -13,6 +14,7 @@ void RegisterGeneralTypes(Engine::Scene::TypeRegistry& types, Engine::Scene::Con
     configs.Register<UpgradeConfig>("UpgradeConfig");
     configs.Register<WavesConfig>("WavesConfig");
     types.Register<Iteration>("Iteration");
+    types.Register<WavesWater>("WavesWater");
 }
 
 } // namespace Modules::Quorvel::General
