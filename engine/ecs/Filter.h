@@ -1,6 +1,6 @@
 #pragma once
 // Filters: the live set of entities that carry every type of an include list and none of an exclude
-// list. world.GetFilter<Inc<A, B>, Exc<C>>() returns the one shared filter of that spec.
+// list. world.GetFilter<Inc<A, B>, Exc<C>>() returns the one shared filter of those type lists.
 
 #include <cstddef>
 #include <cstdint>

@@ -53,7 +53,7 @@ public:
     // entity of the world. Entities left without components cease to exist.
     template <class T> void RemoveAll();
 
-    // The one shared filter of this spec, created (and filled with the matching entities, in id
+    // The one shared filter of these type lists, created (and filled with the matching entities, in id
     // order) on first use. The reference is valid until Destroy().
     template <class IncT, class ExcT = Exc<>> EcsFilter<IncT, ExcT>& GetFilter();
 
