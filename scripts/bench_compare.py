@@ -18,8 +18,11 @@ def ns_per_item(bench):
 def main(paths):
     sides = {}
     for path in paths:
-        with open(path) as f:
-            doc = json.load(f)
+        try:
+            with open(path) as f:
+                doc = json.load(f)
+        except (OSError, ValueError):
+            continue  # a binary whose benchmarks were all filtered out writes no results
         for bench in doc.get("benchmarks", []):
             if bench.get("run_type") == "aggregate" and bench.get("aggregate_name") != "median":
                 continue
