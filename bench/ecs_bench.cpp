@@ -35,15 +35,29 @@ constexpr int FrozenEvery = 10; // one entity in ten carries the excluded type
 
 // ---- filter iteration: ours vs plain contiguous arrays -------------------------------------------
 
-void COMPARE_ecs_filter_iterate_ours(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    World world;
+// The scene every iteration case sweeps: n movers, one in ten frozen (excluded from the filter).
+void AddMovers(World& world, int n) {
     for (int i = 0; i < n; ++i) {
         Entity e = world.NewEntity();
         e.Get<Position>() = {static_cast<float>(i), 0.0f, 0.0f};
         e.Get<Velocity>() = {1.0f, 2.0f, 3.0f};
         if (i % FrozenEvery == 0) e.Get<Frozen>();
     }
+}
+
+// The same movers as plain arrays, the frozen ones left out.
+void FillMoverArrays(int n, std::vector<Position>& positions, std::vector<Velocity>& velocities) {
+    for (int i = 0; i < n; ++i) {
+        if (i % FrozenEvery == 0) continue;
+        positions.push_back({static_cast<float>(i), 0.0f, 0.0f});
+        velocities.push_back({1.0f, 2.0f, 3.0f});
+    }
+}
+
+void COMPARE_ecs_filter_iterate_ours(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    World world;
+    AddMovers(world, n);
     auto& movers = world.GetFilter<Inc<Position, Velocity>, Exc<Frozen>>();
     for (auto _ : state) {
         for (int i : movers) {
@@ -62,11 +76,7 @@ void COMPARE_ecs_filter_iterate_base(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::vector<Position> positions;
     std::vector<Velocity> velocities;
-    for (int i = 0; i < n; ++i) {
-        if (i % FrozenEvery == 0) continue;
-        positions.push_back({static_cast<float>(i), 0.0f, 0.0f});
-        velocities.push_back({1.0f, 2.0f, 3.0f});
-    }
+    FillMoverArrays(n, positions, velocities);
     for (auto _ : state) {
         for (std::size_t i = 0; i < positions.size(); ++i) {
             Position& p = positions[i];
@@ -105,11 +115,7 @@ void BM_ecs_filter_iterate_scalar_base(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::vector<Position> positions;
     std::vector<Velocity> velocities;
-    for (int i = 0; i < n; ++i) {
-        if (i % FrozenEvery == 0) continue;
-        positions.push_back({static_cast<float>(i), 0.0f, 0.0f});
-        velocities.push_back({1.0f, 2.0f, 3.0f});
-    }
+    FillMoverArrays(n, positions, velocities);
     for (auto _ : state) {
         ScalarStep(positions, velocities);
         benchmark::ClobberMemory();
@@ -123,12 +129,7 @@ BENCHMARK(BM_ecs_filter_iterate_scalar_base)->Arg(10000);
 void BM_ecs_filter_iterate_via_pools(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     World world;
-    for (int i = 0; i < n; ++i) {
-        Entity e = world.NewEntity();
-        e.Get<Position>() = {static_cast<float>(i), 0.0f, 0.0f};
-        e.Get<Velocity>() = {1.0f, 2.0f, 3.0f};
-        if (i % FrozenEvery == 0) e.Get<Frozen>();
-    }
+    AddMovers(world, n);
     auto& movers = world.GetFilter<Inc<Position, Velocity>, Exc<Frozen>>();
     Pool<Position>& positions = world.GetPool<Position>();
     Pool<Velocity>& velocities = world.GetPool<Velocity>();

@@ -37,16 +37,10 @@ double Median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-// Whether the frame about to run with `dt` is the run's last one.
-bool LastFrameComing(const Engine::Scene::Runtime& runtime, const Options& options, std::int64_t frames, double dt) {
-    if (options.Frames && frames + 1 >= *options.Frames) return true;
-    if (options.Seconds && runtime.GetClock().TimeAsDouble() + dt >= *options.Seconds - 1e-9) return true;
-    return false;
-}
-
-bool LimitReached(const Engine::Scene::Runtime& runtime, const Options& options, std::int64_t frames) {
+// Whether a run that has made `frames` frames and `seconds` of game time is over.
+bool LimitReached(const Options& options, std::int64_t frames, double seconds) {
     if (options.Frames && frames >= *options.Frames) return true;
-    if (options.Seconds && runtime.GetClock().TimeAsDouble() >= *options.Seconds - 1e-9) return true;
+    if (options.Seconds && seconds >= *options.Seconds - 1e-9) return true;
     return false;
 }
 
@@ -77,7 +71,7 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
     Engine::Platform::IPlatform& platform = presentation.Platform();
     RunSummary summary;
     bool screenshotRequested = false;
-    while (!stopRequested && !platform.QuitRequested() && !LimitReached(runtime, options, summary.Frames)) {
+    while (!stopRequested && !platform.QuitRequested() && !LimitReached(options, summary.Frames, runtime.GetClock().TimeAsDouble())) {
         if (platform.Paused()) {
             platform.WaitWhilePaused();
             continue;
@@ -88,7 +82,7 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
         const double dt = options.FixedDt ? *options.FixedDt : paced;
         // The last frame of a limited run is the one the screenshot shows.
         if (options.Screenshot && presentation.Scene() && !screenshotRequested &&
-            LastFrameComing(runtime, options, summary.Frames, dt)) {
+            LimitReached(options, summary.Frames + 1, runtime.GetClock().TimeAsDouble() + dt)) {
             presentation.Scene()->RequestScreenshot(*options.Screenshot);
             screenshotRequested = true;
         }

@@ -1,16 +1,13 @@
 #include "engine/core/Vector3.h"
 
+#include "engine/core/detail/VectorAlgorithms.h"
+
 #include <algorithm>
 
 namespace Engine::Core {
 
-namespace {
-constexpr float NormalizeThreshold = 1e-5f;
-}
-
 Vector3 Vector3::Normalized() const {
-    const float length = Magnitude();
-    return length < NormalizeThreshold ? Zero() : *this / length;
+    return Detail::Normalized(*this);
 }
 
 float Vector3::Distance(Vector3 a, Vector3 b) {
@@ -22,22 +19,11 @@ Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) {
 }
 
 Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistance) {
-    const Vector3 delta = target - current;
-    const float sqrDistance = delta.SqrMagnitude();
-    if (sqrDistance == 0.0f || (maxDistance >= 0.0f && sqrDistance <= maxDistance * maxDistance)) {
-        return target;
-    }
-    return current + delta / std::sqrt(sqrDistance) * maxDistance;
+    return Detail::MoveTowards(current, target, maxDistance);
 }
 
 float Vector3::Angle(Vector3 from, Vector3 to) {
-    const float fromLength = from.Magnitude();
-    const float toLength = to.Magnitude();
-    if (fromLength < NormalizeThreshold || toLength < NormalizeThreshold) {
-        return 0.0f;
-    }
-    const float cosine = Mathf::Clamp(Dot(from, to) / (fromLength * toLength), -1.0f, 1.0f);
-    return std::acos(cosine) * Mathf::Rad2Deg;
+    return Detail::Angle(from, to);
 }
 
 float Vector3::SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
@@ -46,11 +32,7 @@ float Vector3::SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
 }
 
 Vector3 Vector3::Project(Vector3 v, Vector3 onNormal) {
-    const float sqrLength = onNormal.SqrMagnitude();
-    if (sqrLength < NormalizeThreshold * NormalizeThreshold) {
-        return Zero();
-    }
-    return onNormal * (Dot(v, onNormal) / sqrLength);
+    return Detail::Project(v, onNormal);
 }
 
 Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) {
@@ -58,11 +40,7 @@ Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) {
 }
 
 Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength) {
-    const float sqrLength = v.SqrMagnitude();
-    if (sqrLength <= maxLength * maxLength) {
-        return v;
-    }
-    return v / std::sqrt(sqrLength) * maxLength;
+    return Detail::ClampMagnitude(v, maxLength);
 }
 
 bool Vector3::Approximately(Vector3 a, Vector3 b, float tolerance) {

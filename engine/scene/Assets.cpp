@@ -104,7 +104,7 @@ std::shared_ptr<AssetLoad> Assets::Start(std::string_view address, const Detail:
     }
     load->Path = it->second;
     _pending.push_back(load);
-    Schedule();
+    _pump.Request();
     return load;
 }
 
@@ -132,21 +132,6 @@ void Assets::Release(AssetHandleBase& handle) {
     load->Entry.reset();
 }
 
-void Assets::Schedule() {
-    if (_scheduled) {
-        return;
-    }
-    _scheduled = true;
-    std::weak_ptr<int> alive = _alive;
-    _runtime.AfterFrame([this, alive] {
-        if (alive.expired()) {
-            return;
-        }
-        _scheduled = false;
-        Pump();
-    });
-}
-
 void Assets::Pump() {
     std::vector<std::shared_ptr<AssetLoad>> working;
     working.swap(_pending);
@@ -163,7 +148,7 @@ void Assets::Pump() {
     unfinished.insert(unfinished.end(), _pending.begin(), _pending.end());
     _pending.swap(unfinished);
     if (!_pending.empty()) {
-        Schedule();
+        _pump.Request();
     }
 }
 

@@ -25,6 +25,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/scene/EndOfFrameStep.h"
 #include "engine/scene/AssetRef.h"
 #include "engine/scene/BuildList.h"
 
@@ -105,7 +106,6 @@ public:
 
 private:
     std::shared_ptr<Detail::AssetLoad> Start(std::string_view address, const Detail::AssetRefKind& kind);
-    void Schedule();
     void Pump();
     void Step(Detail::AssetLoad& load);
     void Fail(Detail::AssetLoad& load, const std::string& reason, const DocumentProblems* problems = nullptr);
@@ -114,8 +114,7 @@ private:
     Runtime& _runtime;
     std::map<std::string, std::string, std::less<>> _addresses;
     std::vector<std::shared_ptr<Detail::AssetLoad>> _pending;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
-    bool _scheduled = false;
+    EndOfFrameStep _pump{_runtime, [this] { Pump(); }}; // one slice of every pending load per frame
 };
 
 } // namespace Engine::Scene

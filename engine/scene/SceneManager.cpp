@@ -126,7 +126,7 @@ std::shared_ptr<SceneOperation> SceneManager::Request(std::string_view name, boo
     }
     op->Path = entry->Path;
     _pending.push_back(op);
-    Schedule();
+    _pump.Request();
     return op;
 }
 
@@ -141,21 +141,6 @@ void SceneManager::Fail(SceneOperation& op, const std::string& what, const std::
         LogProblems(*problems);
     }
     op.Builder.reset(); // `problems` may live in it
-}
-
-void SceneManager::Schedule() {
-    if (_scheduled) {
-        return;
-    }
-    _scheduled = true;
-    std::weak_ptr<int> alive = _alive;
-    _runtime.AfterFrame([this, alive] {
-        if (alive.expired()) {
-            return;
-        }
-        _scheduled = false;
-        Pump();
-    });
 }
 
 void SceneManager::Pump() {
@@ -175,7 +160,7 @@ void SceneManager::Pump() {
     unfinished.insert(unfinished.end(), _pending.begin(), _pending.end());
     _pending.swap(unfinished);
     if (!_pending.empty()) {
-        Schedule();
+        _pump.Request();
     }
 }
 

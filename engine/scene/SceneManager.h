@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/EndOfFrameStep.h"
 #include "engine/scene/BuildList.h"
 #include "engine/scene/Scene.h"
 
@@ -105,7 +106,6 @@ public:
 private:
     std::shared_ptr<Detail::SceneOperation> Request(std::string_view name, bool unload, LoadSceneMode mode,
                                                    bool immediate);
-    void Schedule();
     void Pump();
     void Step(Detail::SceneOperation& op);
     void Fail(Detail::SceneOperation& op, const std::string& what, const std::string& reason,
@@ -115,8 +115,7 @@ private:
     Runtime& _runtime;
     BuildList _buildList;
     std::vector<std::shared_ptr<Detail::SceneOperation>> _pending;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0); // end-of-frame actions check it
-    bool _scheduled = false;
+    EndOfFrameStep _pump{_runtime, [this] { Pump(); }}; // one slice of every pending load per frame
 };
 
 } // namespace Engine::Scene
