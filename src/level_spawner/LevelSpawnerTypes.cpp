@@ -2,6 +2,7 @@
 
 #include "engine/scene/ConfigAsset.h"
 #include "engine/scene/TypeRegistry.h"
+#include "src/level_spawner/AdditiveSceneModeSpawnConfig.h"
 #include "src/level_spawner/AnimatedLevelLoadingView.h"
 #include "src/level_spawner/LevelsCollection.h"
 
@@ -10,6 +11,7 @@ namespace Modules::LevelSpawner {
 void RegisterLevelSpawnerTypes(Engine::Scene::TypeRegistry& types, Engine::Scene::ConfigAssetTypes& configs) {
     types.Register<AnimatedLevelLoadingView>("AnimatedLevelLoadingView");
     configs.Register<LevelsCollection>("LevelsCollection");
+    configs.Register<AdditiveSceneModeSpawnConfig>("AdditiveSceneModeSpawnConfig");
 }
 
 } // namespace Modules::LevelSpawner

@@ -7,8 +7,9 @@ class TypeRegistry;
 
 namespace Modules::LevelSpawner {
 
-// Document names: the component "AnimatedLevelLoadingView" and the config asset "LevelsCollection"
-// (fields _overfillStrategy, _shuffleStartId, Levels).
+// Document names: the component "AnimatedLevelLoadingView" and the config assets "LevelsCollection"
+// (fields _overfillStrategy, _shuffleStartId, Levels) and "AdditiveSceneModeSpawnConfig" (fields
+// SwitchMode, _shuffleStartId, SceneNames).
 void RegisterLevelSpawnerTypes(Engine::Scene::TypeRegistry& types, Engine::Scene::ConfigAssetTypes& configs);
 
 } // namespace Modules::LevelSpawner

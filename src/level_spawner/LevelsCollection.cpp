@@ -2,40 +2,18 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "src/level_spawner/ShuffledList.h"
 
 namespace Modules::LevelSpawner {
 namespace {
 
-constexpr std::string_view Tag = "<color=darkblue>LevelSpawner:</color> ";
-
-void Error(const std::string& text) { Engine::Core::Log::Error(std::string(Tag) + text); }
+constexpr std::string_view Owner = "LevelsCollection";
 
 } // namespace
 
 void LevelsCollection::Init(Engine::Prefs::IPrefs& prefs) {
-    const int count = static_cast<int>(Levels.size());
-    if (count - _shuffleStartId <= 0 || _shuffleStartId < 0) {
-        _shuffleStartId = 0;
-    }
-    if (count == 0) {
-        Error("LevelsCollection has no levels");
-    }
-    randomIDShuffle.emplace(prefs, std::string(SaveKey), count - _shuffleStartId);
+    ShuffledList::Init(prefs, SaveKey, Owner, Levels, _shuffleStartId, randomIDShuffle);
 }
-
-bool LevelsCollection::CheckRequest(int& id) const {
-    if (Levels.empty()) {
-        Error("LevelsCollection has no levels; level " + std::to_string(id) + " has no address");
-        return false;
-    }
-    if (id < 0) {
-        Error("LevelsCollection asked for negative level " + std::to_string(id) + "; level 0 used");
-        id = 0;
-    }
-    return true;
-}
-
-std::string LevelsCollection::Looped(int id) const { return Levels[static_cast<std::size_t>(id) % Levels.size()]; }
 
 std::string LevelsCollection::Get(int id) {
     switch (_overfillStrategy) {
@@ -47,14 +25,14 @@ std::string LevelsCollection::Get(int id) {
         break;
     }
     // Loop, and any value an asset might hold outside the enumeration.
-    if (!CheckRequest(id)) {
+    if (!ShuffledList::CheckRequest(Owner, Levels, id)) {
         return {};
     }
-    return Looped(id);
+    return ShuffledList::Looped(Levels, id);
 }
 
 std::string LevelsCollection::GetWithRandomOverFill(int id) {
-    if (!CheckRequest(id)) {
+    if (!ShuffledList::CheckRequest(Owner, Levels, id)) {
         return {};
     }
     if (static_cast<std::size_t>(id) < Levels.size()) {
@@ -64,25 +42,12 @@ std::string LevelsCollection::GetWithRandomOverFill(int id) {
 }
 
 std::string LevelsCollection::GetWithShuffle(int id) {
-    if (!CheckRequest(id)) {
-        return {};
-    }
-    const int count = static_cast<int>(Levels.size());
-    if (id < count) {
-        return Levels[static_cast<std::size_t>(id)];
-    }
-    if (!randomIDShuffle) {
-        Error("LevelsCollection.Get before Init; level " + std::to_string(id) + " looped instead of shuffled");
-        return Looped(id);
-    }
-    // Cycle positions start at n = count - start, so the first cycle begins exactly at id == count.
-    const int position = randomIDShuffle->Get(id - _shuffleStartId);
-    return Levels[static_cast<std::size_t>((position + _shuffleStartId) % count)];
+    return ShuffledList::Get(Owner, Levels, _shuffleStartId, randomIDShuffle, id);
 }
 
 std::string LevelsCollection::GetRandom() const {
     if (Levels.empty()) {
-        Error("LevelsCollection has no levels to draw from");
+        Engine::Core::Log::Error("<color=darkblue>LevelSpawner:</color> LevelsCollection has no levels to draw from");
         return {};
     }
     return Levels[static_cast<std::size_t>(Engine::Core::Random::Range(0, static_cast<int>(Levels.size())))];

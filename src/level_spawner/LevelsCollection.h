@@ -56,10 +56,6 @@ public:
     }
 
 private:
-    // False (after logging) when the list is empty or `id` had to be corrected.
-    bool CheckRequest(int& id) const;
-    std::string Looped(int id) const;
-
     OverfillStrategy _overfillStrategy = OverfillStrategy::Loop;
     int _shuffleStartId = 0;
 };
