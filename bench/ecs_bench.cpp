@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "engine/ecs/Ecs.h"
@@ -72,7 +73,8 @@ void COMPARE_ecs_filter_iterate_ours(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * movers.Count());
 }
 
-void COMPARE_ecs_filter_iterate_base(benchmark::State& state) {
+// The plain loop over contiguous arrays that both filter loops are measured against.
+void RunContiguousMovers(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::vector<Position> positions;
     std::vector<Velocity> velocities;
@@ -90,8 +92,51 @@ void COMPARE_ecs_filter_iterate_base(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<long>(positions.size()));
 }
 
+void COMPARE_ecs_filter_iterate_base(benchmark::State& state) { RunContiguousMovers(state); }
+
+// The same movers a chunk at a time: runs of members whose records lie side by side, as spans, so
+// the inner loop vectorises. Here runs are nine long (every tenth record is a frozen one's).
+void RunMoverChunks(benchmark::State& state, World& world) {
+    auto& movers = world.GetFilter<Inc<Position, Velocity>, Exc<Frozen>>();
+    for (auto _ : state) {
+        movers.ForEachChunk([](int, std::span<Position> p, std::span<const Velocity> v) {
+            for (std::size_t k = 0; k < p.size(); ++k) {
+                p[k].X += v[k].X * Dt;
+                p[k].Y += v[k].Y * Dt;
+                p[k].Z += v[k].Z * Dt;
+            }
+        });
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * movers.Count());
+}
+
+void COMPARE_ecs_filter_chunks_ours(benchmark::State& state) {
+    World world;
+    AddMovers(world, static_cast<int>(state.range(0)));
+    RunMoverChunks(state, world);
+}
+
+void COMPARE_ecs_filter_chunks_base(benchmark::State& state) { RunContiguousMovers(state); }
+
+// Context: the frozen movers made as one batch first, so the members' records form long runs.
+void BM_ecs_filter_chunks_frozen_first(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    World world;
+    for (int i = 0; i < n; ++i) {
+        Entity e = world.NewEntity();
+        e.Get<Position>() = {static_cast<float>(i), 0.0f, 0.0f};
+        e.Get<Velocity>() = {1.0f, 2.0f, 3.0f};
+        if (i < n / FrozenEvery) e.Get<Frozen>();
+    }
+    RunMoverChunks(state, world);
+}
+
 BENCHMARK(COMPARE_ecs_filter_iterate_ours)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(COMPARE_ecs_filter_iterate_base)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(COMPARE_ecs_filter_chunks_ours)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(COMPARE_ecs_filter_chunks_base)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_ecs_filter_chunks_frozen_first)->Arg(10000);
 
 // Context for the pair above. The base loop is auto-vectorised (four items per SSE step), which no
 // per-entity loop can be; the same loop kept scalar shows what the indirection itself costs.

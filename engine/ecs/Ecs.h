@@ -13,6 +13,10 @@
 //       movers.Get<Position>(i).X += movers.Get<Velocity>(i).X * dt;
 //       if (done) movers.GetEntity(i).Destroy();  // stays listed (not alive) until the loop ends
 //   }
+//   movers.ForEachChunk([dt](int first, std::span<Position> p, std::span<Velocity> v) {
+//       for (std::size_t k = 0; k < p.size(); ++k)  // runs of records side by side: vectorises
+//           p[k].X += v[k].X * dt;
+//   });
 //
 //   EcsSystems systems(world);                    // a group; groups nest
 //   systems.Add<MoveSystem>(args...);             // constructs it, returns MoveSystem&

@@ -32,6 +32,43 @@ void FilterBase::Unlock() {
     if (--_lockCount == 0 && !_deferred.empty()) ApplyDeferred();
 }
 
+FilterBase::ChunkLoop::ChunkLoop(FilterBase& filter) : _filter(&filter) {
+    filter.Lock();
+    for (PoolBase* pool : filter._include)
+        if (pool->_recordSize != 0) pool->Hold();
+    // Worked out by the outermost loop only: a nested one must not replace what an open one walks.
+    if (filter._chunksStale && filter._lockCount == 1) filter.RebuildChunks();
+    if (!filter._chunksStale) _chunks = &filter._chunks;
+    _memberCount = static_cast<int>(filter._members.size());
+}
+
+FilterBase::ChunkLoop::~ChunkLoop() {
+    for (PoolBase* pool : _filter->_include)
+        if (pool->_recordSize != 0) pool->Unhold();
+    _filter->Unlock();
+}
+
+void FilterBase::RebuildChunks() {
+    _chunks.clear();
+    for (std::size_t row = 0; row < _members.size(); ++row) {
+        bool continues = !_chunks.empty();
+        for (const PoolBase* pool : _include) {
+            if (!continues) break;
+            if (pool->_recordSize == 0) continue;
+            const std::int32_t slot = pool->_sparse[static_cast<std::size_t>(_members[row].Id)] - 1;
+            const std::int32_t previous = pool->_sparse[static_cast<std::size_t>(_members[row - 1].Id)] - 1;
+            const std::int32_t pageMask = (std::int32_t{1} << pool->_pageShift) - 1;
+            continues = slot == previous + 1 && (slot & pageMask) != 0;
+        }
+        if (continues) {
+            ++_chunks.back().Count;
+        } else {
+            _chunks.push_back({static_cast<std::int32_t>(row), 1});
+        }
+    }
+    _chunksStale = false;
+}
+
 bool FilterBase::Matches(std::int32_t id) const {
     const std::size_t words = _world->_maskWords;
     const std::uint64_t* carried = _world->_masks.data() + static_cast<std::size_t>(id) * words;
@@ -92,6 +129,7 @@ void FilterBase::DetachRecord(std::int32_t id, std::uint32_t generation, const P
     if (row < 0 || _members[static_cast<std::size_t>(row)].Generation != generation) return;
     for (std::size_t column = 0; column < _width; ++column) {
         if (_include[column] == pool) {
+            _chunksStale = true;
             _pointers[static_cast<std::size_t>(row) * _width + column] = _include[column]->ScratchAddress();
             return;
         }
@@ -101,6 +139,7 @@ void FilterBase::DetachRecord(std::int32_t id, std::uint32_t generation, const P
 void FilterBase::Append(std::int32_t id, std::uint32_t generation) {
     const auto index = static_cast<std::size_t>(id);
     if (index >= _rowOf.size()) _rowOf.resize(std::max(index + 1, _rowOf.size() * 2), 0);
+    _chunksStale = true;
     _members.push_back({id, generation});
     for (PoolBase* pool : _include)
         _pointers.push_back(pool->RecordAddress(id));
@@ -108,11 +147,13 @@ void FilterBase::Append(std::int32_t id, std::uint32_t generation) {
 }
 
 void FilterBase::RefreshRow(std::size_t row, std::int32_t id) {
+    _chunksStale = true;
     for (std::size_t column = 0; column < _width; ++column)
         _pointers[row * _width + column] = _include[column]->RecordAddress(id);
 }
 
 void FilterBase::Remove(std::size_t row) {
+    _chunksStale = true;
     Member& member = _members[row];
     _rowOf[static_cast<std::size_t>(member.Id)] = 0;
     member.Id = -1;

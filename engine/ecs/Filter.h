@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -33,6 +34,9 @@ template <class... Ts> struct Exc {};
 // record that belongs to no entity (never another entity's data).
 //
 // Index access outside a range-for sees changes at once: a removal shifts the later members down.
+//
+// Chunks: the typed filter's ForEachChunk hands out the members as runs whose records lie side by
+// side in memory, as spans, so that a loop over many entities compiles to a vectorised inner loop.
 class FilterBase {
 public:
     class End {};
@@ -88,6 +92,31 @@ protected:
     }
     void* const* Pointers() const { return _pointers.data(); }
 
+    // Consecutive members [First, First + Count) whose records of every included type that holds
+    // data follow each other within one page of its pool.
+    struct Chunk {
+        std::int32_t First;
+        std::int32_t Count;
+    };
+    // A chunk loop: opens an iteration and holds the pools of the included data types (records
+    // released meanwhile go to no new owner) until it is destroyed, also on exception.
+    class ChunkLoop {
+    public:
+        explicit ChunkLoop(FilterBase& filter);
+        ChunkLoop(const ChunkLoop&) = delete;
+        ChunkLoop& operator=(const ChunkLoop&) = delete;
+        ~ChunkLoop();
+        // The chunks of the members now; null when a loop of this filter was already open and
+        // membership has changed since they were last worked out: then walk the members one by one.
+        const std::vector<Chunk>* Chunks() const { return _chunks; }
+        int MemberCount() const { return _memberCount; }
+
+    private:
+        FilterBase* _filter;
+        const std::vector<Chunk>* _chunks = nullptr;
+        int _memberCount = 0;
+    };
+
 private:
     friend class World;
     struct Member {
@@ -116,6 +145,7 @@ private:
     void ApplyDeferred();
     void Populate();
     void BuildMasks(std::size_t words);
+    void RebuildChunks();
     std::int32_t RowOf(std::int32_t id) const {
         return static_cast<std::size_t>(id) < _rowOf.size() ? _rowOf[static_cast<std::size_t>(id)] - 1 : -1;
     }
@@ -130,6 +160,8 @@ private:
     std::vector<void*> _pointers;     // row-major cached record addresses of the included types
     std::vector<std::int32_t> _rowOf; // entity id -> row + 1; 0: not a member
     std::vector<Change> _deferred;
+    std::vector<Chunk> _chunks;
+    bool _chunksStale = true; // set by every change of members or cached addresses
     int _lockCount = 0;
     int _holes = 0;
 };
@@ -141,6 +173,15 @@ template <class T, class... Ts> constexpr std::size_t IndexIn() {
         if (matches[i]) return i;
     return sizeof...(Ts);
 }
+template <class... Ts> struct TypeList {};
+// The types of Ts... that hold data (tags left out), in order, as a TypeList.
+template <class Kept, class... Ts> struct DataTypesOf {
+    using Type = Kept;
+};
+template <class... Kept, class T, class... Rest> struct DataTypesOf<TypeList<Kept...>, T, Rest...> {
+    using Type = typename DataTypesOf<
+        std::conditional_t<std::is_empty_v<T>, TypeList<Kept...>, TypeList<Kept..., T>>, Rest...>::Type;
+};
 template <class... Ts> constexpr bool AllDistinct() {
     if constexpr (sizeof...(Ts) == 0) {
         return true;
@@ -177,7 +218,39 @@ public:
         return *static_cast<T*>(Pointers()[static_cast<std::size_t>(index) * sizeof...(I) + column]);
     }
 
+    // Visits every member in join order, a chunk at a time: body(int first, std::span<D>... spans)
+    // gets the index of the chunk's first member (GetEntity(first + k) is the entity of spans[k])
+    // and one span per included type that holds data (tags left out), in the order of Inc<...>:
+    //
+    //   movers.ForEachChunk([dt](int, std::span<Position> p, std::span<const Velocity> v) {
+    //       for (std::size_t k = 0; k < p.size(); ++k) p[k].X += v[k].X * dt;
+    //   });
+    //
+    // Like a range-for it is an iteration: membership changes made inside take effect when it ends.
+    // A chunk's spans are taken when the chunk is reached. A record removed inside the body (or
+    // whose entity is destroyed) stays reachable through them until the loop ends, reset and owned
+    // by no entity, exactly like the scratch record Get returns then: it is never another entity's.
+    template <class F> void ForEachChunk(F&& body) {
+        using Data = typename Detail::DataTypesOf<Detail::TypeList<>, I...>::Type;
+        ChunkLoop loop(*this);
+        if (const std::vector<Chunk>* chunks = loop.Chunks()) {
+            for (const Chunk& chunk : *chunks)
+                CallChunk(body, Data{}, chunk.First, chunk.Count);
+        } else {
+            for (int index = 0; index < loop.MemberCount(); ++index)
+                CallChunk(body, Data{}, index, 1);
+        }
+    }
+
 private:
+    template <class F, class... D> void CallChunk(F& body, Detail::TypeList<D...>, int first, int count) {
+        static_assert(sizeof...(D) > 0,
+                      "ForEachChunk needs an included type that holds data; walk a filter of tags with a range-for");
+        const std::size_t row = static_cast<std::size_t>(first) * sizeof...(I);
+        body(first, std::span<D>(static_cast<D*>(Pointers()[row + Detail::IndexIn<D, I...>()]),
+                                 static_cast<std::size_t>(count))...);
+    }
+
     friend class World;
     EcsFilter(World& world, std::vector<PoolBase*> include, std::vector<PoolBase*> exclude)
         : FilterBase(world, std::move(include), std::move(exclude)) {}

@@ -86,6 +86,16 @@ protected:
     // Takes the record away from id (which must own one), runs AutoReset, resets it for reuse.
     virtual void ReleaseErased(std::int32_t id) = 0;
 
+    // While held (holds nest), released records are not handed to new owners: a chunk loop may still
+    // reach them through its spans, and must then write to a record that belongs to no entity. When
+    // the last hold ends they are reset again and become free.
+    void Hold() { ++_holds; }
+    void Unhold() {
+        QUORVEL_ECS_ASSERT(_holds > 0, "pool hold ended more often than begun");
+        if (--_holds == 0) FreeHeld();
+    }
+    virtual void FreeHeld() = 0;
+
     void EnsureSparse(std::int32_t id) {
         const auto needed = static_cast<std::size_t>(id) + 1;
         if (needed > _sparse.size()) _sparse.resize(std::max(needed, _sparse.size() * 2), 0);
@@ -104,6 +114,7 @@ protected:
     int _pageShift;                      // records per page = 1 << _pageShift
     std::vector<std::byte*> _pageStarts; // Pool<T>'s pages, for address lookups without the type
     void* _scratch = nullptr;            // Pool<T>'s scratch record
+    int _holds = 0;
 };
 
 // Records live in fixed-size pages that are never moved or freed before the world is destroyed, so
@@ -194,7 +205,8 @@ private:
             T& record = Record(slot);
             if constexpr (AutoResettable<T>) T::AutoReset(record);
             record = T{};
-            _freeSlots.push_back(slot); // capacity reserved in AddPage: never allocates
+            // Capacity of both reserved in AddPage: never allocates.
+            (_holds > 0 ? _heldSlots : _freeSlots).push_back(slot);
         }
     }
 
@@ -205,13 +217,25 @@ private:
         const std::size_t capacity = _pages.size() * PageSize;
         _ownerPos.resize(capacity, 0);
         _freeSlots.reserve(capacity);
+        _heldSlots.reserve(capacity);
         _owners.reserve(capacity);
     }
 
     void ReleaseErased(std::int32_t id) override { Release(id); }
 
+    void FreeHeld() override {
+        if constexpr (!IsTag) {
+            for (std::int32_t slot : _heldSlots) {
+                Record(slot) = T{}; // a span may have written to it after the release
+                _freeSlots.push_back(slot);
+            }
+            _heldSlots.clear();
+        }
+    }
+
     std::vector<std::unique_ptr<T[]>> _pages;
     std::vector<std::int32_t> _freeSlots;
+    std::vector<std::int32_t> _heldSlots; // released while held; free once the hold ends
     std::vector<std::int32_t> _ownerPos; // slot -> position in _owners
     std::int32_t _slotCount = 0;
     T _scratchRecord{}; // the shared tag instance, or the record handed to stale accesses

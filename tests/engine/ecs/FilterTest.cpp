@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,149 @@ TEST(Filter, ManyRemovalsOutsideALoopAndFreshMembers) {
     for (int i = 0; i < 600; ++i)
         expected.push_back(1000 + i);
     EXPECT_THAT(w.Members(), ElementsAreArray(expected));
+}
+
+// ---- chunk loops ---------------------------------------------------------------------------------
+
+struct Marked {};
+using MarkedMovers = EcsFilter<Inc<Position, Marked, Velocity>>;
+
+// What ForEachChunk handed out, flattened: the member index and Position address of every element.
+struct ChunkWalk {
+    std::vector<int> Indices;
+    std::vector<const Position*> Records;
+    std::vector<int> Sizes;
+};
+template <class F> ChunkWalk WalkChunks(F& filter) {
+    ChunkWalk walk;
+    filter.ForEachChunk([&](int first, std::span<Position> p, std::span<Velocity> v) {
+        EXPECT_EQ(p.size(), v.size());
+        walk.Sizes.push_back(static_cast<int>(p.size()));
+        for (std::size_t k = 0; k < p.size(); ++k) {
+            walk.Indices.push_back(first + static_cast<int>(k));
+            walk.Records.push_back(&p[k]);
+            EXPECT_EQ(&v[k], &filter.template Get<Velocity>(first + static_cast<int>(k)));
+        }
+    });
+    return walk;
+}
+template <class F> void ExpectChunksCoverTheMembersInOrder(F& filter, const ChunkWalk& walk) {
+    std::vector<int> indices;
+    std::vector<const Position*> records;
+    for (int i : filter) {
+        indices.push_back(i);
+        records.push_back(&filter.template Get<Position>(i));
+    }
+    EXPECT_EQ(walk.Indices, indices);
+    EXPECT_EQ(walk.Records, records);
+}
+
+TEST(FilterChunks, CoverEveryMemberOnceInJoinOrderAndSplitWhereRecordsDoNotFollow) {
+    struct Case {
+        const char* name;
+        int movers;
+        void (*shape)(MoverWorld&);
+        std::vector<int> sizes; // empty: only coverage is checked
+    };
+    const Case cases[] = {
+        {"all together", 8, [](MoverWorld&) {}, {8}},
+        {"every third frozen", 9,
+         [](MoverWorld& w) {
+             for (int i = 0; i < 9; i += 3)
+                 w.Entities[static_cast<std::size_t>(i)].Get<Frozen>();
+         },
+         {2, 2, 2}},
+        {"a leaver rejoins at the end", 6,
+         [](MoverWorld& w) {
+             w.Entities[2].Get<Frozen>();
+             w.Entities[2].Del<Frozen>();
+         },
+         {2, 3, 1}},
+        {"records reused out of order", 6,
+         [](MoverWorld& w) {
+             w.Entities[1].Destroy();
+             w.Entities[4].Destroy();
+             for (int i = 0; i < 2; ++i) {
+                 Entity e = w.TheWorld.NewEntity();
+                 e.Get<Position>().X = 100.0f + static_cast<float>(i);
+                 e.Get<Velocity>();
+             }
+         },
+         {}},
+        {"past a page of records", 2500, [](MoverWorld&) {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoverWorld w(c.movers);
+        c.shape(w);
+        const ChunkWalk walk = WalkChunks(w.Filter);
+        ExpectChunksCoverTheMembersInOrder(w.Filter, walk);
+        if (!c.sizes.empty()) {
+            EXPECT_EQ(walk.Sizes, c.sizes);
+        }
+        EXPECT_FALSE(w.Filter.IsIterating());
+    }
+
+    // Tags in the include list get no span; the chunks are those of the types that hold data.
+    MoverWorld w(5);
+    for (Entity e : w.Entities)
+        e.Get<Marked>();
+    auto& marked = w.TheWorld.GetFilter<Inc<Position, Marked, Velocity>>();
+    const ChunkWalk walk = WalkChunks(marked);
+    ExpectChunksCoverTheMembersInOrder(marked, walk);
+    EXPECT_EQ(walk.Sizes, std::vector<int>{5});
+}
+
+TEST(FilterChunks, ARecordRemovedInsideTheLoopGoesToNoOtherEntityUntilItEnds) {
+    MoverWorld w(4);
+    std::vector<Entity> made;
+    w.Filter.ForEachChunk([&](int first, std::span<Position> p, std::span<Velocity>) {
+        ASSERT_EQ(first, 0);
+        ASSERT_EQ(p.size(), 4u);
+        w.Entities[1].Del<Position>();
+        w.Entities[2].Destroy();
+        for (int i = 0; i < 2; ++i) { // would take the freed records were they free
+            Entity e = w.TheWorld.NewEntity();
+            e.Get<Position>().X = 50.0f;
+            e.Get<Velocity>();
+            made.push_back(e);
+        }
+        EXPECT_EQ(w.Filter.Count(), 4) << "membership waits for the loop's end";
+        for (Position& record : p)
+            record.X += 1000.0f; // writes to the two released records must reach nobody
+    });
+    for (Entity e : made)
+        EXPECT_EQ(e.Get<Position>().X, 50.0f);
+    EXPECT_THAT(w.Members(), ElementsAre(1000, 1003, 50, 50));
+
+    // Once the loop is over the released records are free again, and fresh.
+    Entity later = w.TheWorld.NewEntity();
+    EXPECT_EQ(later.Get<Position>().X, 0.0f);
+    Entity again = w.TheWorld.NewEntity();
+    EXPECT_EQ(again.Get<Position>().X, 0.0f);
+}
+
+TEST(FilterChunks, NestedLoopsAndExceptionsLeaveTheFilterConsistent) {
+    MoverWorld w(6);
+    int inner = 0;
+    w.Filter.ForEachChunk([&](int, std::span<Position>, std::span<Velocity>) {
+        w.Entities[0].Get<Frozen>(); // membership changes while the outer loop walks its chunks
+        w.Filter.ForEachChunk([&](int, std::span<Position> p, std::span<Velocity>) {
+            inner += static_cast<int>(p.size());
+        });
+    });
+    EXPECT_EQ(inner, 6) << "the nested loop still sees every member once";
+    EXPECT_THAT(w.Members(), ElementsAre(1, 2, 3, 4, 5));
+
+    EXPECT_THROW(w.Filter.ForEachChunk([&](int, std::span<Position>, std::span<Velocity>) {
+        w.Entities[3].Get<Frozen>();
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_FALSE(w.Filter.IsIterating());
+    EXPECT_THAT(w.Members(), ElementsAre(1, 2, 4, 5));
+    const ChunkWalk walk = WalkChunks(w.Filter);
+    ExpectChunksCoverTheMembersInOrder(w.Filter, walk);
 }
 
 } // namespace
