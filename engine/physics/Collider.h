@@ -58,7 +58,13 @@ struct ColliderDesc {
     bool IsTrigger = false;
 };
 
-class Collider : public Scene::Behaviour {
+// Aligned, with the world's handles before the public fields, so that the fields every step reads
+// (Center, IsTrigger and the shape's own, which follow) share one cache line.
+class alignas(64) Collider : public Scene::Behaviour {
+    friend class PhysicsWorld;
+    std::uint32_t _slot = 0;
+    PhysicsWorld* _world = nullptr;
+
 public:
     using Vector3 = Core::Vector3;
 
@@ -91,16 +97,12 @@ protected:
     void OnDisable() override;
 
 private:
-    friend class PhysicsWorld;
-
     // Fills the world shape and its bounds from the transform's world matrix and rotation.
     void BuildShape(const Scene::Transform& transform, Geometry::Shape& out, Geometry::Aabb& bounds) const;
     float Checked(float value, const char* field) const;
     void ReportBadSize(float value, const char* field) const;
 
     ShapeType _shape;
-    PhysicsWorld* _world = nullptr;
-    std::uint32_t _slot = 0;
     mutable bool _reportedBadSize = false;
 };
 

@@ -196,11 +196,6 @@ bool RaySphere(Vector3 center, float radius, Vector3 origin, Vector3 direction, 
 
 // ---- Bounds ----
 
-Aabb BoundsOf(const Sphere& s) {
-    const Vector3 r{s.Radius, s.Radius, s.Radius};
-    return {s.Center - r, s.Center + r};
-}
-
 Aabb BoundsOf(const Box& b) {
     Vector3 e;
     for (int i = 0; i < 3; ++i) {
@@ -210,11 +205,6 @@ Aabb BoundsOf(const Box& b) {
         e.z += std::fabs(b.Axes[i].z) * h;
     }
     return {b.Center - e, b.Center + e};
-}
-
-Aabb BoundsOf(const Capsule& c) {
-    const Vector3 r{c.Radius, c.Radius, c.Radius};
-    return {Vector3::Min(c.A, c.B) - r, Vector3::Max(c.A, c.B) + r};
 }
 
 Aabb BoundsOf(const Shape& s) {

@@ -80,9 +80,16 @@ struct RayHit {
     Vector3 Normal;
 };
 
-Aabb BoundsOf(const Sphere& sphere);
+// Inline: the collision step takes the bounds of every candidate it meets.
+inline Aabb BoundsOf(const Sphere& s) {
+    const Vector3 r{s.Radius, s.Radius, s.Radius};
+    return {s.Center - r, s.Center + r};
+}
 Aabb BoundsOf(const Box& box);
-Aabb BoundsOf(const Capsule& capsule);
+inline Aabb BoundsOf(const Capsule& c) {
+    const Vector3 r{c.Radius, c.Radius, c.Radius};
+    return {Vector3::Min(c.A, c.B) - r, Vector3::Max(c.A, c.B) + r};
+}
 Aabb BoundsOf(const Shape& shape);
 
 // Overlap tests; `contact` (optional) is filled only when they overlap.

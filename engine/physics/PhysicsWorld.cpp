@@ -1,6 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -8,12 +10,26 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Runtime.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Engine::Physics {
 
 namespace {
 
 using Core::Vector3;
 using Geometry::Aabb;
+
+template <class Visit> void ForEachCellOf(const CellRange& range, Visit&& visit) {
+    for (int x = range.Lo[0]; x <= range.Hi[0]; ++x) {
+        for (int y = range.Lo[1]; y <= range.Hi[1]; ++y) {
+            for (int z = range.Lo[2]; z <= range.Hi[2]; ++z) {
+                visit(x, y, z);
+            }
+        }
+    }
+}
 
 bool KeyLess(const auto& a, const auto& b) {
     return a.IdA != b.IdA ? a.IdA < b.IdA : a.IdB < b.IdB;
@@ -169,35 +185,36 @@ PhysicsWorld* PhysicsWorld::Find(Scene::Runtime& runtime) {
 
 // ---- Shapes ------------------------------------------------------------------------------------
 
+// Spheres live in their slots; boxes and capsules in arrays of their own.
 std::uint32_t PhysicsWorld::AllocateShape(ShapeType type) {
+    if (type == ShapeType::Sphere) {
+        return 0;
+    }
     std::vector<std::uint32_t>& free = _freeShapes[static_cast<int>(type)];
     if (!free.empty()) {
         const std::uint32_t index = free.back();
         free.pop_back();
         return index;
     }
-    switch (type) {
-    case ShapeType::Sphere:
-        _spheres.emplace_back();
-        return static_cast<std::uint32_t>(_spheres.size() - 1);
-    case ShapeType::Box:
+    if (type == ShapeType::Box) {
         _boxes.emplace_back();
         return static_cast<std::uint32_t>(_boxes.size() - 1);
-    default:
-        _capsules.emplace_back();
-        return static_cast<std::uint32_t>(_capsules.size() - 1);
     }
+    _capsules.emplace_back();
+    return static_cast<std::uint32_t>(_capsules.size() - 1);
 }
 
 void PhysicsWorld::FreeShape(ShapeType type, std::uint32_t index) {
-    _freeShapes[static_cast<int>(type)].push_back(index);
+    if (type != ShapeType::Sphere) {
+        _freeShapes[static_cast<int>(type)].push_back(index);
+    }
 }
 
 Geometry::Shape PhysicsWorld::ShapeOf(std::uint32_t slot) const {
     const Slot& s = _slots[slot];
     switch (s.Type) {
     case ShapeType::Sphere:
-        return Geometry::Shape(_spheres[s.ShapeIndex].World);
+        return Geometry::Shape(s.Sphere);
     case ShapeType::Box:
         return Geometry::Shape(_boxes[s.ShapeIndex]);
     default:
@@ -209,7 +226,7 @@ Aabb PhysicsWorld::BoundsOf(std::uint32_t slot) const {
     const Slot& s = _slots[slot];
     switch (s.Type) {
     case ShapeType::Sphere:
-        return Geometry::BoundsOf(_spheres[s.ShapeIndex].World);
+        return Geometry::BoundsOf(s.Sphere);
     case ShapeType::Box:
         return Geometry::BoundsOf(_boxes[s.ShapeIndex]);
     default:
@@ -242,6 +259,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     s.Alive = true;
     s.Filed = false;
     s.Oversize = false;
+    s.Lean = false;
     s.QueryStamp = 0;
     s.BodyStamp = 0;
     Info& info = _info[slot];
@@ -417,14 +435,15 @@ void PhysicsWorld::MarkBodies() {
 // ---- Poses and the grid ------------------------------------------------------------------------
 
 Aabb PhysicsWorld::SyncSlot(std::uint32_t slot) {
-    const Slot& s = _slots[slot];
+    Slot& s = _slots[slot];
+    s.Lean = false;
     Geometry::Shape shape;
     Aabb bounds;
     s.Component->BuildShape(*s.Xform, shape, bounds);
     switch (s.Type) {
     case ShapeType::Sphere:
-        _spheres[s.ShapeIndex].World = shape.AsSphere;
-        _spheres[s.ShapeIndex].ScaleSq = -1.0f; // recompute the radius at the next sync
+        s.Sphere = shape.AsSphere;
+        s.Synced = false; // the next sync takes the full path
         break;
     case ShapeType::Box:
         _boxes[s.ShapeIndex] = shape.AsBox;
@@ -438,6 +457,7 @@ Aabb PhysicsWorld::SyncSlot(std::uint32_t slot) {
 
 void PhysicsWorld::TakeOutOfGrid(std::uint32_t slot) {
     Slot& s = _slots[slot];
+    s.Lean = false;
     if (s.Filed) {
         _grid.Remove(slot, _cells[slot]);
         s.Filed = false;
@@ -475,6 +495,7 @@ void PhysicsWorld::PlaceInGrid(std::uint32_t slot, const Aabb& b) {
         if (s.Filed) {
             _grid.Remove(slot, _cells[slot]);
             s.Filed = false;
+            s.Lean = false;
         }
         if (!s.Oversize) {
             s.Oversize = true;
@@ -500,6 +521,7 @@ void PhysicsWorld::PlaceInGrid(std::uint32_t slot, const Aabb& b) {
         {_grid.CellStart(range.Hi[0] + 1), _grid.CellStart(range.Hi[1] + 1),
          _grid.CellStart(range.Hi[2] + 1)}};
     _contentBounds = _hasContent ? Union(_contentBounds, cells) : cells;
+    _contentCells = _grid.RangeOf(_contentBounds);
     _hasContent = true;
 }
 
@@ -544,6 +566,7 @@ void PhysicsWorld::ChooseCellSize() {
     _hasContent = false;
     for (Slot& s : _slots) {
         s.Filed = false;
+        s.Lean = false; // the next sync takes the full path once
     }
     for (std::uint32_t slot = 0; slot < _slots.size(); ++slot) {
         if (_slots[slot].Alive) {
@@ -555,117 +578,204 @@ void PhysicsWorld::ChooseCellSize() {
     }
 }
 
-// For a sphere of radius r filed under `range`: the centres for which RangeOf gives the same range,
-// shrunk by a margin far above float rounding, so that a centre inside needs no further test.
+namespace {
+
+std::uint32_t Bits(float value) {
+    return std::bit_cast<std::uint32_t>(value);
+}
+// x and y of a vector as one integer, for bitwise compares.
+std::uint64_t Low64(const Vector3& v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+// For a sphere filed under its range: on each axis, exactly the centres that keep that range (see
+// UniformGrid::CentresKeepingCells), so that a centre inside needs no further test.
 void PhysicsWorld::UpdateSphereSlack(std::uint32_t slot) {
-    SphereState& sphere = _spheres[_slots[slot].ShapeIndex];
-    const CellRange& range = _cells[slot];
-    const float cell = _grid.CellSize();
-    const float r = sphere.World.Radius;
+    const Geometry::Sphere& world = _slots[slot].Sphere;
+    SphereFit& sphere = _slots[slot].Fit;
+    const float r = world.Radius;
     for (int k = 0; k < 3; ++k) {
-        const float c =
-            k == 0 ? sphere.World.Center.x : (k == 1 ? sphere.World.Center.y : sphere.World.Center.z);
-        const float margin = 1e-5f * (std::fabs(c) + r + cell);
-        // The low face must stay in cell Lo and the high face in cell Hi.
-        sphere.SlackLo[k] =
-            std::max(_grid.CellStart(range.Lo[k]) + r, _grid.CellStart(range.Hi[k]) - r) + margin;
-        sphere.SlackHi[k] =
-            std::min(_grid.CellStart(range.Lo[k] + 1) + r, _grid.CellStart(range.Hi[k] + 1) - r) - margin;
+        const float c = k == 0 ? world.Center.x : (k == 1 ? world.Center.y : world.Center.z);
+        const auto [lo, hi] = _grid.CentresKeepingCells(c, r);
+        sphere.SlackLo[k] = lo;
+        sphere.SlackHi[k] = hi;
     }
+}
+
+// True when the centre lies in the sphere's slack box (false for NaN, as every comparison is).
+inline bool PhysicsWorld::InSlack(Vector3 p, const SphereFit& sphere) {
+#if defined(__SSE2__)
+    // Lane 3 is 0 in p and in both bounds, so it always passes.
+    const __m128 v = _mm_setr_ps(p.x, p.y, p.z, 0.0f);
+    const __m128 inside = _mm_and_ps(_mm_cmple_ps(_mm_load_ps(sphere.SlackLo), v),
+                                     _mm_cmple_ps(v, _mm_load_ps(sphere.SlackHi)));
+    return _mm_movemask_ps(inside) == 0xF;
+#else
+    return p.x >= sphere.SlackLo[0] && p.x <= sphere.SlackHi[0] && p.y >= sphere.SlackLo[1] &&
+           p.y <= sphere.SlackHi[1] && p.z >= sphere.SlackLo[2] && p.z <= sphere.SlackHi[2];
+#endif
 }
 
 void PhysicsWorld::SyncTransforms() {
     // Sized from the bounds of the last sync: a new size is rare and the next sync uses it.
     ChooseCellSize();
-    const std::uint32_t count = static_cast<std::uint32_t>(_slots.size());
-    for (std::uint32_t slot = 0; slot < count; ++slot) {
-        Slot& s = _slots[slot];
-        if (!s.Alive) {
-            continue;
+    // Most colliders are small centred spheres on root objects that keep their size and stay in
+    // their cells from one step to the next. For those (lean slots) the sync is a compare of what
+    // the shape came from, a copy of the position and a test against the centres that keep the
+    // sphere in its cells; anything else takes the full path. This loop runs for every
+    // collider every step: each instruction in it costs about half a microsecond on a level of
+    // 4,000 pieces, so it is kept short (locals for the arrays, wide loads, one vector test).
+    Slot* const slots = _slots.data();
+    Slot* const end = slots + _slots.size();
+    Slot* const lookaheadEnd = _slots.size() > SyncLookahead ? end - SyncLookahead : slots;
+    for (Slot* s = slots; s != end; ++s) {
+        // The two lines a lean sphere reads from the scene, asked for a few slots ahead and marked
+        // non-temporal: they are read once a step, and should not push the grid out of the cache.
+        if (s < lookaheadEnd && s[SyncLookahead].Lean) {
+            __builtin_prefetch(s[SyncLookahead].Xform->LocalPoseAddress(), 0, 0);
+            __builtin_prefetch(&s[SyncLookahead].Component->Center, 0, 0);
         }
-        if (s.Type != ShapeType::Sphere) {
-            const Aabb bounds = SyncSlot(slot);
-            if (!s.Filed || !_grid.SameCells(_cellBoxes[slot], bounds)) {
-                PlaceInGrid(slot, bounds);
-            }
-            continue;
-        }
-        // Spheres, the common case, inline and lean: most are small pieces that keep their scale
-        // and their cells from one step to the next, so the usual path is a few multiplies and
-        // six comparisons per sphere.
-        const auto& collider = static_cast<const SphereCollider&>(*s.Component);
-        SphereState& sphere = _spheres[s.ShapeIndex];
-        const Vector3 offset = collider.Center;
-        const bool centred = offset.x == 0.0f && offset.y == 0.0f && offset.z == 0.0f;
-        const Scene::Transform& transform = *s.Xform;
-        Vector3 center;
-        float scaleSq;
-        if (transform.Parent() == nullptr) {
-            // A root's world pose is its local one: read it inline, without the world matrix.
+        if (s->Lean) {
+            const Scene::Transform& transform = *s->Xform;
+            const auto& collider = static_cast<const SphereCollider&>(*s->Component);
             const Vector3 position = transform.LocalPosition();
-            const Vector3 scale = transform.LocalScale();
-            const float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-            scaleSq = largest * largest;
-            center =
-                centred ? position : position + transform.LocalRotation() * Vector3::Scale(scale, offset);
-        } else {
-            const Core::Matrix4& m = transform.LocalToWorldMatrix();
-            scaleSq = std::max({m.GetColumn3(0).SqrMagnitude(), m.GetColumn3(1).SqrMagnitude(),
-                                m.GetColumn3(2).SqrMagnitude()});
-            center = centred ? m.GetPosition() : m.MultiplyPoint3x4(offset);
+            // Still a centred root of the same scale and radius? (A new parent changes the version.)
+            const std::uint64_t changed = (transform.ScaleAndParentVersion() ^ s->Fit.ScaleAndParent) |
+                                          (Bits(collider.Radius) ^ s->Fit.Radius) | Low64(collider.Center) |
+                                          Bits(collider.Center.z);
+            if (changed == 0) {
+                // Field by field: a whole-vector copy here compiles to a wide load of narrow
+                // stores, which stalls on store forwarding.
+                s->Sphere.Center.x = position.x;
+                s->Sphere.Center.y = position.y;
+                s->Sphere.Center.z = position.z;
+                if (InSlack(position, s->Fit)) {
+                    continue;
+                }
+                RefileSphere(static_cast<std::uint32_t>(s - slots));
+                continue;
+            }
         }
-        // Field by field: a whole-vector copy here compiles to a wide load of narrow stores, which
-        // stalls on store forwarding.
-        sphere.World.Center.x = center.x;
-        sphere.World.Center.y = center.y;
-        sphere.World.Center.z = center.z;
-        const bool sameSize = scaleSq == sphere.ScaleSq && collider.Radius == sphere.LocalRadius;
-        if (sameSize && s.Filed && center.x >= sphere.SlackLo[0] && center.x <= sphere.SlackHi[0] &&
-            center.y >= sphere.SlackLo[1] && center.y <= sphere.SlackHi[1] && center.z >= sphere.SlackLo[2] &&
-            center.z <= sphere.SlackHi[2]) {
-            continue;
-        }
-        if (!sameSize) {
-            sphere.ScaleSq = scaleSq;
-            sphere.LocalRadius = collider.Radius;
-            sphere.World.Radius = collider.Checked(collider.Radius, "Radius") * std::sqrt(scaleSq);
-        }
-        const Aabb bounds = Geometry::BoundsOf(sphere.World);
-        // Centres on the margin of the slack (spheres touching a cell face) take the exact test.
-        if (sameSize && s.Filed && _grid.SameCells(_cellBoxes[slot], bounds)) {
-            continue;
-        }
+        // Neither call adds or removes slots.
+        SyncSlowly(static_cast<std::uint32_t>(s - slots));
+    }
+}
+
+// A lean sphere that left its slack: the exact test, then the grid if its cells changed.
+void PhysicsWorld::RefileSphere(std::uint32_t slot) {
+    Slot& s = _slots[slot];
+    // Centres on the margin of the slack (spheres touching a cell face) keep their cells.
+    const Aabb bounds = Geometry::BoundsOf(s.Sphere);
+    if (_grid.SameCells(_cellBoxes[slot], bounds)) {
+        return;
+    }
+    PlaceInGrid(slot, bounds);
+    if (s.Filed) {
+        UpdateSphereSlack(slot);
+    }
+}
+
+void PhysicsWorld::SyncSlowly(std::uint32_t slot) {
+    Slot& s = _slots[slot];
+    if (!s.Alive) {
+        return;
+    }
+    if (s.Type == ShapeType::Sphere) {
+        SyncSphere(slot);
+        return;
+    }
+    const Aabb bounds = SyncSlot(slot);
+    if (!s.Filed || !_grid.SameCells(_cellBoxes[slot], bounds)) {
+        PlaceInGrid(slot, bounds);
+    }
+}
+
+// The full sync of one sphere: any parent, offset, scale or radius. Leaves the sphere lean (see
+// SyncTransforms) when it is a filed, centred root.
+void PhysicsWorld::SyncSphere(std::uint32_t slot) {
+    Slot& s = _slots[slot];
+    const auto& collider = static_cast<const SphereCollider&>(*s.Component);
+    const Scene::Transform& transform = *s.Xform;
+    SphereFit& sphere = s.Fit;
+    const Vector3 offset = collider.Center;
+    const bool centred = (Bits(offset.x) | Bits(offset.y) | Bits(offset.z)) == 0;
+    const bool root = transform.Parent() == nullptr;
+    const float localRadius = collider.Checked(collider.Radius, "Radius");
+    Vector3 center;
+    float scaleSq;
+    if (root) {
+        // A root's world pose is its local one: read it without the world matrix.
+        const Vector3 position = transform.LocalPosition();
+        const Vector3 scale = transform.LocalScale();
+        const float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        scaleSq = largest * largest;
+        center = centred ? position : position + transform.LocalRotation() * Vector3::Scale(scale, offset);
+        sphere.ScaleAndParent = transform.ScaleAndParentVersion();
+    } else {
+        const Core::Matrix4& m = transform.LocalToWorldMatrix();
+        scaleSq = std::max(
+            {m.GetColumn3(0).SqrMagnitude(), m.GetColumn3(1).SqrMagnitude(), m.GetColumn3(2).SqrMagnitude()});
+        center = centred ? m.GetPosition() : m.MultiplyPoint3x4(offset);
+    }
+    sphere.Radius = Bits(collider.Radius);
+    const float radius = localRadius * std::sqrt(scaleSq);
+    // Bitwise, so that a NaN radius never counts as unchanged.
+    const bool sameSize = s.Synced && Bits(radius) == Bits(s.Sphere.Radius);
+    s.Sphere.Center.x = center.x;
+    s.Sphere.Center.y = center.y;
+    s.Sphere.Center.z = center.z;
+    s.Sphere.Radius = radius;
+    s.Synced = true;
+    const Aabb bounds = Geometry::BoundsOf(s.Sphere);
+    if (!(sameSize && s.Filed && _grid.SameCells(_cellBoxes[slot], bounds))) {
         PlaceInGrid(slot, bounds);
         if (s.Filed) {
             UpdateSphereSlack(slot);
         }
     }
+    s.Lean = root && centred && s.Filed;
 }
 
 // ---- Pairs -------------------------------------------------------------------------------------
 
-void PhysicsWorld::TestPair(std::uint32_t i, std::uint32_t j, const Aabb& boundsI) {
-    if (!boundsI.Overlaps(BoundsOf(j))) {
-        return; // most candidates: decided from the world's own arrays
-    }
+// Whether the sphere's bounds overlap `bounds`.
+inline bool PhysicsWorld::SphereMeets(const Geometry::Sphere& sphere, const Aabb& bounds) {
+    const Vector3 c = sphere.Center;
+    const float r = sphere.Radius;
+    return c.x - r <= bounds.Max.x && bounds.Min.x <= c.x + r && c.y - r <= bounds.Max.y &&
+           bounds.Min.y <= c.y + r && c.z - r <= bounds.Max.z && bounds.Min.z <= c.z + r;
+}
+
+// A pair whose bounds overlap: the filters, then the exact test.
+void PhysicsWorld::TestPair(std::uint32_t i, std::uint32_t j) {
     const Info& a = _info[i];
     const Info& b = _info[j];
     if (a.Object == b.Object) {
         return;
     }
     const Scene::GameObject* bodyA = BodyOf(i);
-    if ((bodyA != nullptr && bodyA == BodyOf(j)) || !_matrix.Collides(a.Object->Layer(), b.Object->Layer())) {
+    if (bodyA != nullptr && bodyA == BodyOf(j)) {
         return;
     }
     const bool aFirst = a.Id < b.Id;
     const std::uint32_t first = aFirst ? i : j;
     const std::uint32_t second = aFirst ? j : i;
+    // The shapes before the layers and flags: they are in the world's arrays, the others in the
+    // scene's objects, and most pairs whose bounds overlap do not touch.
+    const Geometry::Shape shapeA = ShapeOf(first);
+    const Geometry::Shape shapeB = ShapeOf(second);
+    if (!Geometry::Intersect(shapeA, shapeB) || !_matrix.Collides(a.Object->Layer(), b.Object->Layer())) {
+        return;
+    }
     ContactRecord record;
     record.PairKind =
         _slots[i].Component->IsTrigger || _slots[j].Component->IsTrigger ? Kind::Trigger : Kind::Collision;
-    if (!Geometry::Intersect(ShapeOf(first), ShapeOf(second),
-                             record.PairKind == Kind::Collision ? &record.Touch : nullptr)) {
-        return;
+    if (record.PairKind == Kind::Collision) {
+        Geometry::Intersect(shapeA, shapeB, &record.Touch);
     }
     record.IdA = _info[first].Id;
     record.IdB = _info[second].Id;
@@ -678,85 +788,145 @@ void PhysicsWorld::TestPair(std::uint32_t i, std::uint32_t j, const Aabb& bounds
 
 void PhysicsWorld::FindPairs() {
     _found.clear();
+    if (_settings.ReportStaticPairs) {
+        FindAllPairs();
+    } else {
+        QueryBodies();
+    }
+    std::sort(_found.begin(), _found.end(),
+              [](const ContactRecord& a, const ContactRecord& b) { return KeyLess(a, b); });
+}
+
+void PhysicsWorld::FindAllPairs() {
+    // Every pair counts: one pass over the cells beats a query per collider. A pair sharing
+    // several cells is tested in the first of them only (where both ranges begin).
     const std::uint32_t count = static_cast<std::uint32_t>(_slots.size());
-    auto query = [&](std::uint32_t i) {
-        const Slot& self = _slots[i];
-        if (!self.Alive || (!self.Filed && !self.Oversize)) {
-            return;
+    _grid.ForEachCell([&](int x, int y, int z, std::span<const std::uint32_t> items) {
+        for (std::size_t a = 0; a < items.size(); ++a) {
+            const std::uint32_t i = items[a];
+            const CellRange& ri = _cells[i];
+            const Aabb bounds = BoundsOf(i);
+            for (std::size_t b = a + 1; b < items.size(); ++b) {
+                const std::uint32_t j = items[b];
+                const CellRange& rj = _cells[j];
+                if (std::max(ri.Lo[0], rj.Lo[0]) == x && std::max(ri.Lo[1], rj.Lo[1]) == y &&
+                    std::max(ri.Lo[2], rj.Lo[2]) == z && bounds.Overlaps(BoundsOf(j))) {
+                    TestPair(i, j);
+                }
+            }
         }
-        const std::uint32_t stamp = ++_queryStamp;
-        _slots[i].QueryStamp = stamp;
+    });
+    for (std::size_t k = 0; k < _oversize.size(); ++k) {
+        const std::uint32_t i = _oversize[k];
         const Aabb bounds = BoundsOf(i);
+        for (std::uint32_t j = 0; j < count; ++j) {
+            const Slot& other = _slots[j];
+            if (other.Alive && (other.Filed || (other.Oversize && _info[j].OversizeIndex > k)) &&
+                bounds.Overlaps(BoundsOf(j))) {
+                TestPair(i, j);
+            }
+        }
+    }
+}
+
+// One grid query per body collider. What a query reads (the grid's table, the cells, the
+// candidates' slots, then for the few whose bounds overlap, their objects) was written or last read
+// long before, and each level is found only from the one before. So the queries run together, a
+// level at a time, asking for the next level of all of them before using any of it.
+void PhysicsWorld::QueryBodies() {
+    Slot* const slots = _slots.data();
+    const std::uint32_t count = static_cast<std::uint32_t>(_slots.size());
+    _queries.clear();
+    for (const std::uint32_t i : _queriers) {
+        const Slot& self = slots[i];
+        if (!self.Alive || (!self.Filed && !self.Oversize)) {
+            continue;
+        }
+        Query q;
+        q.Slot = i;
+        q.Bounds = BoundsOf(i);
+        q.Range = _grid.RangeOf(q.Bounds);
+        q.Everything = self.Oversize || q.Range.Count() > static_cast<std::int64_t>(count);
+        if (!q.Everything) {
+            ForEachCellOf(q.Range, [&](int x, int y, int z) { _grid.Prefetch(x, y, z); });
+        }
+        _queries.push_back(q);
+    }
+    _cellItems.clear();
+    for (Query& q : _queries) {
+        q.CellsBegin = static_cast<std::uint32_t>(_cellItems.size());
+        if (!q.Everything) {
+            ForEachCellOf(q.Range, [&](int x, int y, int z) {
+                const std::span<const std::uint32_t> items = _grid.Items(x, y, z);
+                if (!items.empty()) {
+                    __builtin_prefetch(items.data());
+                    _cellItems.push_back(items);
+                }
+            });
+        }
+        q.CellsEnd = static_cast<std::uint32_t>(_cellItems.size());
+    }
+    _candidates.clear();
+    for (Query& q : _queries) {
+        q.CandidatesBegin = static_cast<std::uint32_t>(_candidates.size());
+        for (std::uint32_t c = q.CellsBegin; c < q.CellsEnd; ++c) {
+            for (const std::uint32_t j : _cellItems[c]) {
+                __builtin_prefetch(&slots[j]);
+                _candidates.push_back(j);
+            }
+        }
+        q.CandidatesEnd = static_cast<std::uint32_t>(_candidates.size());
+    }
+    _pairs.clear();
+    for (const Query& q : _queries) {
+        const std::uint32_t i = q.Slot;
+        const std::uint32_t stamp = ++_queryStamp;
+        slots[i].QueryStamp = stamp;
         auto consider = [&](std::uint32_t j) {
-            Slot& other = _slots[j];
+            Slot& other = slots[j];
             if (other.QueryStamp == stamp) {
                 return;
             }
             other.QueryStamp = stamp;
-            if (j < i && IsQuerier(j)) {
+            if (j < i && other.BodyStamp == _bodyStamp) {
                 return; // found by that one's own query
             }
-            TestPair(i, j, bounds);
+            if (other.Type == ShapeType::Sphere ? !SphereMeets(other.Sphere, q.Bounds)
+                                                : !q.Bounds.Overlaps(BoundsOf(j))) {
+                return;
+            }
+            __builtin_prefetch(&_info[i]);
+            __builtin_prefetch(&_info[j]);
+            _pairs.push_back({i, j});
         };
-        const CellRange range = _grid.RangeOf(bounds);
-        if (self.Oversize || range.Count() > static_cast<std::int64_t>(count)) {
+        if (q.Everything) {
             for (std::uint32_t j = 0; j < count; ++j) {
-                if (_slots[j].Alive && (_slots[j].Filed || _slots[j].Oversize)) {
+                if (slots[j].Alive && (slots[j].Filed || slots[j].Oversize)) {
                     consider(j);
                 }
             }
-            return;
+            continue;
         }
-        for (int x = range.Lo[0]; x <= range.Hi[0]; ++x) {
-            for (int y = range.Lo[1]; y <= range.Hi[1]; ++y) {
-                for (int z = range.Lo[2]; z <= range.Hi[2]; ++z) {
-                    if (const auto* items = _grid.Items(x, y, z)) {
-                        for (const std::uint32_t j : *items) {
-                            consider(j);
-                        }
-                    }
-                }
-            }
+        for (std::uint32_t k = q.CandidatesBegin; k < q.CandidatesEnd; ++k) {
+            consider(_candidates[k]);
         }
         for (const std::uint32_t j : _oversize) {
             consider(j);
         }
-    };
-    if (_settings.ReportStaticPairs) {
-        // Every pair counts: one pass over the cells beats a query per collider. A pair sharing
-        // several cells is tested in the first of them only (where both ranges begin).
-        _grid.ForEachCell([&](int x, int y, int z, const std::vector<std::uint32_t>& items) {
-            for (std::size_t a = 0; a < items.size(); ++a) {
-                const std::uint32_t i = items[a];
-                const CellRange& ri = _cells[i];
-                const Aabb bounds = BoundsOf(i);
-                for (std::size_t b = a + 1; b < items.size(); ++b) {
-                    const std::uint32_t j = items[b];
-                    const CellRange& rj = _cells[j];
-                    if (std::max(ri.Lo[0], rj.Lo[0]) == x && std::max(ri.Lo[1], rj.Lo[1]) == y &&
-                        std::max(ri.Lo[2], rj.Lo[2]) == z) {
-                        TestPair(i, j, bounds);
-                    }
-                }
-            }
-        });
-        for (std::size_t k = 0; k < _oversize.size(); ++k) {
-            const std::uint32_t i = _oversize[k];
-            const Aabb bounds = BoundsOf(i);
-            for (std::uint32_t j = 0; j < count; ++j) {
-                const Slot& other = _slots[j];
-                if (other.Alive && (other.Filed || (other.Oversize && _info[j].OversizeIndex > k))) {
-                    TestPair(i, j, bounds);
-                }
-            }
-        }
-    } else {
-        for (const std::uint32_t i : _queriers) {
-            query(i);
-        }
     }
-    std::sort(_found.begin(), _found.end(),
-              [](const ContactRecord& a, const ContactRecord& b) { return KeyLess(a, b); });
+    for (const auto& [i, j] : _pairs) {
+        PrefetchFilters(i);
+        PrefetchFilters(j);
+    }
+    for (const auto& [i, j] : _pairs) {
+        TestPair(i, j);
+    }
+}
+
+// What TestPair reads from the scene for a slot: its object (the layer) and collider (the flag).
+inline void PhysicsWorld::PrefetchFilters(std::uint32_t slot) const {
+    __builtin_prefetch(&_info[slot].Object->Components()); // beside the layer
+    __builtin_prefetch(&_slots[slot].Component->IsTrigger);
 }
 
 void PhysicsWorld::Diff() {
@@ -800,15 +970,24 @@ void PhysicsWorld::Diff() {
 
 // ---- Reports -----------------------------------------------------------------------------------
 
-IPhysicsListener* PhysicsWorld::ListenerOf(Scene::Component& component, const Scene::ComponentType& type) {
-    // A component's type is its exact C++ type, so where the interface sits inside it is the same
-    // for every component of that type: found once by dynamic_cast (slow: it compares type
-    // names), then reused.
+// A component's type is its exact C++ type, so where the interface sits inside it is the same for
+// every component of that type: found once by dynamic_cast (slow: it compares type names), then
+// kept, in a small direct-mapped table in front of the list of every type seen.
+inline IPhysicsListener* PhysicsWorld::ListenerOf(Scene::Component& component, const Scene::ComponentType& type) {
+    const std::uint64_t hash = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&type)) * 0x9E3779B97F4A7C15ull;
+    ListenerType& cached = _listenerCache[hash >> 60]; // the top 4 bits: ListenerCacheSize entries
+    if (cached.Type != &type) {
+        cached = FindListenerType(component, type);
+    }
+    return cached.Listens ? reinterpret_cast<IPhysicsListener*>(reinterpret_cast<char*>(&component) + cached.Offset)
+                          : nullptr;
+}
+
+PhysicsWorld::ListenerType PhysicsWorld::FindListenerType(Scene::Component& component,
+                                                          const Scene::ComponentType& type) {
     for (const ListenerType& known : _listenerTypes) {
         if (known.Type == &type) {
-            return known.Listens ? reinterpret_cast<IPhysicsListener*>(reinterpret_cast<char*>(&component) +
-                                                                       known.Offset)
-                                 : nullptr;
+            return known;
         }
     }
     IPhysicsListener* listener = dynamic_cast<IPhysicsListener*>(&component);
@@ -818,7 +997,7 @@ IPhysicsListener* PhysicsWorld::ListenerOf(Scene::Component& component, const Sc
     entry.Offset =
         listener != nullptr ? reinterpret_cast<char*>(listener) - reinterpret_cast<char*>(&component) : 0;
     _listenerTypes.push_back(entry);
-    return listener;
+    return entry;
 }
 
 void PhysicsWorld::Notify(std::uint32_t selfSlot, Collider& other, std::uint32_t otherSlot,
@@ -836,53 +1015,55 @@ void PhysicsWorld::Notify(std::uint32_t selfSlot, Collider& other, std::uint32_t
     if (!object.ActiveInHierarchy()) {
         return;
     }
-    Collision collision;
-    if (kind == Kind::Collision) {
-        collision.OtherCollider = &other;
-        collision.ThisCollider = self;
-        collision.Point = touch.Point;
-        collision.Normal = selfIsA ? -touch.Normal : touch.Normal;
-        collision.Depth = touch.Depth;
+    auto each = [&](auto&& call) {
+        const auto& components = object.Components();
+        for (std::size_t i = 1; i < components.size(); ++i) {
+            Scene::Component* component = components[i];
+            const Scene::ComponentType& componentType = component->Type();
+            IPhysicsListener* listener = ListenerOf(*component, componentType);
+            if (listener == nullptr) {
+                continue;
+            }
+            if (componentType.IsBehaviour && !static_cast<Scene::Behaviour*>(component)->IsActiveAndEnabled()) {
+                continue;
+            }
+            call(*listener);
+            if (!stillValid()) {
+                return;
+            }
+        }
+    };
+    if (kind == Kind::Trigger) {
+        switch (type) {
+        case EventType::Enter:
+            each([&](IPhysicsListener& listener) { listener.OnTriggerEnter(other); });
+            break;
+        case EventType::Stay:
+            each([&](IPhysicsListener& listener) { listener.OnTriggerStay(other); });
+            break;
+        case EventType::Exit:
+            each([&](IPhysicsListener& listener) { listener.OnTriggerExit(other); });
+            break;
+        }
+        return;
     }
-    const auto& components = object.Components();
-    for (std::size_t i = 1; i < components.size(); ++i) {
-        Scene::Component* component = components[i];
-        const Scene::ComponentType& componentType = component->Type();
-        IPhysicsListener* listener = ListenerOf(*component, componentType);
-        if (listener == nullptr) {
-            continue;
-        }
-        if (componentType.IsBehaviour && !static_cast<Scene::Behaviour*>(component)->IsActiveAndEnabled()) {
-            continue;
-        }
-        if (kind == Kind::Trigger) {
-            switch (type) {
-            case EventType::Enter:
-                listener->OnTriggerEnter(other);
-                break;
-            case EventType::Stay:
-                listener->OnTriggerStay(other);
-                break;
-            case EventType::Exit:
-                listener->OnTriggerExit(other);
-                break;
-            }
-        } else {
-            switch (type) {
-            case EventType::Enter:
-                listener->OnCollisionEnter(collision);
-                break;
-            case EventType::Stay:
-                listener->OnCollisionStay(collision);
-                break;
-            case EventType::Exit:
-                listener->OnCollisionExit(collision);
-                break;
-            }
-        }
-        if (!stillValid()) {
-            return;
-        }
+    // Only solid pairs carry a Collision (its Refs cost a count each way).
+    Collision collision;
+    collision.OtherCollider = &other;
+    collision.ThisCollider = self;
+    collision.Point = touch.Point;
+    collision.Normal = selfIsA ? -touch.Normal : touch.Normal;
+    collision.Depth = touch.Depth;
+    switch (type) {
+    case EventType::Enter:
+        each([&](IPhysicsListener& listener) { listener.OnCollisionEnter(collision); });
+        break;
+    case EventType::Stay:
+        each([&](IPhysicsListener& listener) { listener.OnCollisionStay(collision); });
+        break;
+    case EventType::Exit:
+        each([&](IPhysicsListener& listener) { listener.OnCollisionExit(collision); });
+        break;
     }
 }
 
@@ -917,6 +1098,26 @@ void PhysicsWorld::DeliverEvent(Event& event) {
 }
 
 void PhysicsWorld::DeliverAll() {
+    // The listeners of this step's reports live in scene objects the step has not touched: ask for
+    // them a level at a time for all reports together (object, component list, components) rather
+    // than waiting on each in turn.
+    for (const Event& event : _events) {
+        __builtin_prefetch(&_info[event.Record.SlotA].Object->Components());
+        __builtin_prefetch(&_info[event.Record.SlotB].Object->Components());
+    }
+    for (const Event& event : _events) {
+        __builtin_prefetch(_info[event.Record.SlotA].Object->Components().data());
+        __builtin_prefetch(_info[event.Record.SlotB].Object->Components().data());
+    }
+    for (const Event& event : _events) {
+        for (const std::uint32_t slot : {event.Record.SlotA, event.Record.SlotB}) {
+            const auto& components = _info[slot].Object->Components();
+            for (std::size_t i = 1; i < components.size(); ++i) {
+                __builtin_prefetch(components[i]);
+                __builtin_prefetch(reinterpret_cast<const char*>(components[i]) + 64);
+            }
+        }
+    }
     _delivering = true;
     // Index loop: reports never add events, but removals inside them clear pending sides.
     for (std::size_t i = 0; i < _events.size(); ++i) {
@@ -985,7 +1186,7 @@ void PhysicsWorld::VisitRay(Vector3 origin, Vector3 dir, float maxDistance, Visi
     if (!ClipToBox(_contentBounds, origin, dir, t0, t1)) {
         return;
     }
-    const CellRange bounds = _grid.RangeOf(_contentBounds);
+    const CellRange& bounds = _contentCells;
     const float cell = _grid.CellSize();
     const Vector3 start = origin + dir * t0;
     int c[3] = {_grid.CoordinateOf(start.x), _grid.CoordinateOf(start.y), _grid.CoordinateOf(start.z)};
@@ -1010,24 +1211,39 @@ void PhysicsWorld::VisitRay(Vector3 origin, Vector3 dir, float maxDistance, Visi
             tDelta[i] = Infinity;
         }
     }
-    for (;;) {
-        if (const auto* items = _grid.Items(c[0], c[1], c[2])) {
-            for (const std::uint32_t slot : *items) {
-                once(slot);
+    // Into the next cell along the ray; false when the ray ends first (at `far`), leaves the content
+    // or runs parallel to the axis it would cross.
+    auto advance = [&](int (&at)[3], float (&next)[3], float far) {
+        const int axis = next[0] <= next[1] ? (next[0] <= next[2] ? 0 : 2) : (next[1] <= next[2] ? 1 : 2);
+        const float leave = next[axis];
+        // Whatever lies in later cells is farther than the point where the ray leaves this one.
+        if (leave >= far || leave > t1 || step[axis] == 0) {
+            return false;
+        }
+        at[axis] += step[axis];
+        if (at[axis] < bounds.Lo[axis] || at[axis] > bounds.Hi[axis]) {
+            return false;
+        }
+        next[axis] += tDelta[axis];
+        return true;
+    };
+    // Each cell is a table lookup that the one before does not help with: the first few along the
+    // ray are asked for together before the walk needs them.
+    {
+        int ahead[3] = {c[0], c[1], c[2]};
+        float aheadNext[3] = {tMax[0], tMax[1], tMax[2]};
+        for (int k = 0; k < RayLookahead; ++k) {
+            _grid.Prefetch(ahead[0], ahead[1], ahead[2]);
+            if (!advance(ahead, aheadNext, limit)) {
+                break;
             }
         }
-        const int axis = tMax[0] <= tMax[1] ? (tMax[0] <= tMax[2] ? 0 : 2) : (tMax[1] <= tMax[2] ? 1 : 2);
-        const float leave = tMax[axis];
-        // Whatever lies in later cells is farther than the point where the ray leaves this one.
-        if (leave >= limit || leave > t1 || step[axis] == 0) {
-            return;
-        }
-        c[axis] += step[axis];
-        if (c[axis] < bounds.Lo[axis] || c[axis] > bounds.Hi[axis]) {
-            return;
-        }
-        tMax[axis] += tDelta[axis];
     }
+    do {
+        for (const std::uint32_t slot : _grid.Items(c[0], c[1], c[2])) {
+            once(slot);
+        }
+    } while (advance(c, tMax, limit));
 }
 
 namespace {
@@ -1056,7 +1272,9 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     VisitRay(origin, direction, maxDistance, [&](std::uint32_t slot, float& limit) {
         // The shape first: it is in the world's arrays, the layer and flag in the scene's objects.
         Geometry::RayHit h;
-        if (!Geometry::Raycast(ShapeOf(slot), origin, direction, limit, h)) {
+        const Slot& s = _slots[slot];
+        if (!(s.Type == ShapeType::Sphere ? Geometry::Raycast(s.Sphere, origin, direction, limit, h)
+                                          : Geometry::Raycast(ShapeOf(slot), origin, direction, limit, h))) {
             return;
         }
         const Info& info = _info[slot];
@@ -1094,10 +1312,12 @@ std::size_t PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vec
                              (triggers == QueryTriggers::UseWorldSetting && _settings.QueriesHitTriggers);
     VisitRay(origin, direction, maxDistance, [&](std::uint32_t slot, float& limit) {
         Geometry::RayHit h;
-        if (!Geometry::Raycast(ShapeOf(slot), origin, direction, limit, h)) {
+        const Slot& s = _slots[slot];
+        if (!(s.Type == ShapeType::Sphere ? Geometry::Raycast(s.Sphere, origin, direction, limit, h)
+                                          : Geometry::Raycast(ShapeOf(slot), origin, direction, limit, h))) {
             return;
         }
-        Collider* collider = _slots[slot].Component;
+        Collider* collider = s.Component;
         if (mask.Contains(_info[slot].Object->Layer()) && (!collider->IsTrigger || hitTriggers)) {
             hits.push_back({collider, h.Point, h.Normal, h.Distance});
         }

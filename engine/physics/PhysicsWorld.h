@@ -52,6 +52,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Vector3.h"
@@ -92,6 +94,10 @@ public:
     using Vector3 = Core::Vector3;
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
     static constexpr std::int64_t MaxCellsPerCollider = 512;
+    // How many slots ahead the sync asks for a lean sphere's scene data.
+    static constexpr std::size_t SyncLookahead = 8;
+    // How many cells along a ray are asked for before the walk reaches them.
+    static constexpr int RayLookahead = 8;
 
     // Registers itself on `runtime` (as the PhysicsWorld service and as a frame service, so the
     // frame loop steps it) and takes in the colliders and bodies already active there. A second
@@ -145,27 +151,33 @@ private:
     enum class Kind : std::uint8_t { Trigger, Collision };
     enum class EventType : std::uint8_t { Enter, Stay, Exit };
 
-    // Per slot, read by every sync: kept small, since the sync streams through all of it.
-    struct Slot {
-        Collider* Component = nullptr;
-        const Scene::Transform* Xform = nullptr;
-        std::uint32_t ShapeIndex = 0; // into the array of its shape type
-        ShapeType Type = ShapeType::Sphere;
-        bool Alive = false;
-        bool Filed = false;    // in the grid cells _cells names
-        bool Oversize = false; // in _oversize instead
-        // Here rather than in Info: queries read them for every candidate they meet.
+    // What a lean sphere's shape was computed from (its transform's scale-and-parent version and
+    // the collider's radius, bit for bit) and the centres that keep it in its cells (lane 3 unused,
+    // 0).
+    struct SphereFit {
+        alignas(16) float SlackLo[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        float SlackHi[4] = {-1.0f, -1.0f, -1.0f, 0.0f};
+        std::uint32_t ScaleAndParent = 0;
+        std::uint32_t Radius = 0;
+    };
+    // Per slot, read by every sync (all of it, streamed). Queries read the first 32 bytes of every
+    // candidate they meet: those share one cache line.
+    struct alignas(32) Slot {
+        Geometry::Sphere Sphere; // a sphere's world shape
         std::uint32_t QueryStamp = 0;
         std::uint32_t BodyStamp = 0; // Info::Body is valid when this is the current stamp
-    };
-    // A sphere with what its radius was computed from (so that an unscaled sphere skips the root)
-    // and the centres that keep it in its cells.
-    struct SphereState {
-        Geometry::Sphere World;
-        float ScaleSq = -1.0f;
-        float LocalRadius = -1.0f;
-        float SlackLo[3] = {0.0f, 0.0f, 0.0f};
-        float SlackHi[3] = {-1.0f, -1.0f, -1.0f};
+        ShapeType Type = ShapeType::Sphere;
+        bool Alive : 1 = false;
+        bool Filed : 1 = false;    // in the grid cells _cells names
+        bool Oversize : 1 = false; // in _oversize instead
+        // A filed, centred sphere on a root as of its last full sync: the next sync tries the short
+        // path. Cleared wherever Filed is.
+        bool Lean : 1 = false;
+        bool Synced : 1 = false;      // a sphere's shape was computed by SyncSphere
+        std::uint32_t ShapeIndex = 0; // boxes and capsules: into the array of their type
+        Collider* Component = nullptr;
+        const Scene::Transform* Xform = nullptr;
+        SphereFit Fit; // spheres
     };
     // Per slot, read when the slot meets a query or a pair.
     struct Info {
@@ -234,8 +246,16 @@ private:
     void TakeOutOfGrid(std::uint32_t slot);
     void ChooseCellSize();
     void UpdateSphereSlack(std::uint32_t slot);
+    void SyncSphere(std::uint32_t slot);
+    void SyncSlowly(std::uint32_t slot);
+    void RefileSphere(std::uint32_t slot);
+    static bool InSlack(Vector3 centre, const SphereFit& fit);
     void FindPairs();
-    void TestPair(std::uint32_t i, std::uint32_t j, const Geometry::Aabb& boundsI);
+    void FindAllPairs();
+    void QueryBodies();
+    static bool SphereMeets(const Geometry::Sphere& sphere, const Geometry::Aabb& bounds);
+    void TestPair(std::uint32_t i, std::uint32_t j);
+    void PrefetchFilters(std::uint32_t slot) const;
     void Diff();
     void DeliverAll();
     void DeliverEvent(Event& event);
@@ -258,7 +278,6 @@ private:
     std::vector<CellBox> _cellBoxes; // the same as floats, for the exact same-cells test
     std::vector<Info> _info;
     std::vector<std::uint32_t> _freeSlots;
-    std::vector<SphereState> _spheres;
     std::vector<Geometry::Box> _boxes;
     std::vector<Geometry::Capsule> _capsules;
     std::vector<std::uint32_t> _freeShapes[3];
@@ -269,8 +288,21 @@ private:
     std::size_t _sizedForCount = 0;
     UniformGrid _grid;
     Geometry::Aabb _contentBounds;
+    CellRange _contentCells; // _grid.RangeOf(_contentBounds)
     bool _hasContent = false;
 
+    struct Query {
+        std::uint32_t Slot = 0;
+        Geometry::Aabb Bounds;
+        CellRange Range;
+        bool Everything = false; // oversize, or spanning more cells than there are colliders
+        std::uint32_t CellsBegin = 0, CellsEnd = 0;           // in _cellItems
+        std::uint32_t CandidatesBegin = 0, CandidatesEnd = 0; // in _candidates
+    };
+    std::vector<Query> _queries;
+    std::vector<std::span<const std::uint32_t>> _cellItems;
+    std::vector<std::uint32_t> _candidates;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> _pairs; // bounds overlap: for TestPair
     std::vector<ContactRecord> _found;
     std::vector<ContactRecord> _contacts;
     std::vector<ContactRecord> _nextContacts;
@@ -282,7 +314,10 @@ private:
         std::ptrdiff_t Offset = 0; // of the IPhysicsListener inside a component of this type
         bool Listens = false;
     };
-    std::vector<ListenerType> _listenerTypes;
+    ListenerType FindListenerType(Scene::Component& component, const Scene::ComponentType& type);
+    std::vector<ListenerType> _listenerTypes; // every type met
+    static constexpr std::size_t ListenerCacheSize = 16;
+    ListenerType _listenerCache[ListenerCacheSize];
     const Scene::ComponentType* _colliderTypes[3] = {nullptr, nullptr, nullptr};
 
     std::uint32_t _queryStamp = 0;

@@ -1,73 +1,159 @@
 #include "engine/physics/UniformGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 namespace Engine::Physics {
+
+namespace {
+
+// Finite floats in order as integers (both zeros are 0), and back.
+std::int64_t Ordinal(float x) {
+    const std::int32_t bits = std::bit_cast<std::int32_t>(x);
+    return bits >= 0 ? bits : -static_cast<std::int64_t>(bits & 0x7FFFFFFF);
+}
+float FromOrdinal(std::int64_t n) {
+    return n >= 0 ? std::bit_cast<float>(static_cast<std::int32_t>(n))
+                  : -std::bit_cast<float>(static_cast<std::int32_t>(-n));
+}
+
+// For a predicate monotone in x (false below some point, true from it on): the lowest float where
+// it holds, searched for from an estimate (usually a few ulps off: then it takes a few tests).
+// `known` is a point where it holds. Where no point below holds false (the coordinate limits),
+// the lowest point tried is returned: one where the predicate holds, which is all a caller needs.
+template <class Pred> float LowestWhere(Pred&& holds, float estimate, float known) {
+    const std::int64_t limit = Ordinal(std::numeric_limits<float>::max());
+    const float start = std::min(estimate, known);
+    if (!std::isfinite(start)) {
+        return known;
+    }
+    // Bracket the point between t (holds) and f (does not), stepping out twice as far each time.
+    std::int64_t t = Ordinal(known);
+    std::int64_t f = Ordinal(start);
+    if (holds(start)) {
+        t = f;
+        for (std::int64_t step = 1;; step *= 2) {
+            f = std::max(t - step, -limit);
+            if (!holds(FromOrdinal(f))) {
+                break;
+            }
+            t = f;
+            if (f == -limit) {
+                return FromOrdinal(t);
+            }
+        }
+    } else {
+        for (std::int64_t step = 1; f + step < t; step *= 2) {
+            if (holds(FromOrdinal(f + step))) {
+                t = f + step;
+                break;
+            }
+            f += step;
+        }
+    }
+    while (t - f > 1) {
+        const std::int64_t middle = f + (t - f) / 2;
+        (holds(FromOrdinal(middle)) ? t : f) = middle;
+    }
+    return FromOrdinal(t);
+}
+
+// The mirror image: the highest float where a predicate true below some point holds.
+template <class Pred> float HighestWhere(Pred&& holds, float estimate, float known) {
+    return -LowestWhere([&](float x) { return holds(-x); }, -estimate, -known);
+}
+
+} // namespace
+
+std::pair<float, float> UniformGrid::CentresKeepingCells(float centre, float radius) const {
+    // The same expressions as RangeOf of a sphere's bounds (Geometry::BoundsOf).
+    auto lowFace = [&](float c) { return CoordinateOf(c - radius); };
+    auto highFace = [&](float c) { return CoordinateOf(c + radius); };
+    const int lo = lowFace(centre);
+    const int hi = highFace(centre);
+    // The low face must stay in cell lo and the high face in cell hi; the closed forms are where
+    // the faces meet those cells' boundaries. Of each pair of limits the tighter one is searched
+    // first; the other needs a search only when the first does not satisfy it.
+    auto lowEnough = [&](float c) { return lowFace(c) >= lo; };
+    auto highEnough = [&](float c) { return highFace(c) >= hi; };
+    const float fromLow = CellStart(lo) + radius;
+    const float fromHigh = CellStart(hi) - radius;
+    float lowest;
+    if (fromLow >= fromHigh) {
+        lowest = LowestWhere(lowEnough, fromLow, centre);
+        if (!highEnough(lowest)) {
+            lowest = LowestWhere(highEnough, fromHigh, centre);
+        }
+    } else {
+        lowest = LowestWhere(highEnough, fromHigh, centre);
+        if (!lowEnough(lowest)) {
+            lowest = LowestWhere(lowEnough, fromLow, centre);
+        }
+    }
+    auto lowSmallEnough = [&](float c) { return lowFace(c) <= lo; };
+    auto highSmallEnough = [&](float c) { return highFace(c) <= hi; };
+    const float toLow = CellStart(lo + 1) + radius;
+    const float toHigh = CellStart(hi + 1) - radius;
+    float highest;
+    if (toLow <= toHigh) {
+        highest = HighestWhere(lowSmallEnough, toLow, centre);
+        if (!highSmallEnough(highest)) {
+            highest = HighestWhere(highSmallEnough, toHigh, centre);
+        }
+    } else {
+        highest = HighestWhere(highSmallEnough, toHigh, centre);
+        if (!lowSmallEnough(highest)) {
+            highest = HighestWhere(lowSmallEnough, toLow, centre);
+        }
+    }
+    return {lowest, highest};
+}
 
 void UniformGrid::Reset(float cellSize) {
     assert(cellSize > 0.0f && "UniformGrid: the cell size must be positive");
     _cellSize = cellSize;
     _inverseCellSize = 1.0f / cellSize;
     _cells.clear();
-    _table.assign(_table.empty() ? 1024 : _table.size(), 0u);
+    _table.assign(_table.size(), Entry{});
 }
 
-std::uint64_t UniformGrid::Hash(int x, int y, int z) {
-    const std::uint64_t h =
-        static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) * 0x9E3779B185EBCA87ull ^
-        static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) * 0xC2B2AE3D27D4EB4Full ^
-        static_cast<std::uint64_t>(static_cast<std::uint32_t>(z)) * 0x165667B19E3779F9ull;
-    return h ^ (h >> 29);
-}
-
-const std::vector<std::uint32_t>* UniformGrid::Items(int x, int y, int z) const {
-    if (_table.empty()) {
-        return nullptr;
-    }
-    const std::size_t mask = _table.size() - 1;
-    for (std::size_t i = Hash(x, y, z) & mask;; i = (i + 1) & mask) {
-        const std::uint32_t slot = _table[i];
-        if (slot == 0) {
-            return nullptr;
-        }
-        const Cell& cell = _cells[slot - 1];
-        if (cell.X == x && cell.Y == y && cell.Z == z) {
-            return &cell.Items;
-        }
-    }
-}
-
-std::uint32_t UniformGrid::FindOrAdd(int x, int y, int z) {
-    if (_table.empty() || (_cells.size() + 1) * 2 > _table.size()) {
+UniformGrid::Entry& UniformGrid::FindOrAdd(int x, int y, int z) {
+    if ((_cells.size() + 1) * 2 > _table.size()) {
         Grow();
     }
+    const std::uint64_t key = KeyOf(x, y, z);
     const std::size_t mask = _table.size() - 1;
-    for (std::size_t i = Hash(x, y, z) & mask;; i = (i + 1) & mask) {
-        const std::uint32_t slot = _table[i];
-        if (slot == 0) {
-            _cells.push_back(Cell{x, y, z, {}});
-            _table[i] = static_cast<std::uint32_t>(_cells.size());
-            return static_cast<std::uint32_t>(_cells.size() - 1);
+    for (std::size_t i = (Hash(key) >> 16) & mask;; i = (i + 1) & mask) {
+        Entry& entry = _table[i];
+        if (entry.Key == key) {
+            return entry;
         }
-        const Cell& cell = _cells[slot - 1];
-        if (cell.X == x && cell.Y == y && cell.Z == z) {
-            return slot - 1;
+        if (entry.Key == 0) {
+            entry.Key = key;
+            entry.Cell = static_cast<std::uint32_t>(_cells.size());
+            entry.Count = 0;
+            _cells.emplace_back();
+            return entry;
         }
     }
 }
 
 void UniformGrid::Grow() {
-    const std::size_t size = std::max<std::size_t>(1024, _table.size() * 2);
-    _table.assign(size, 0u);
-    const std::size_t mask = size - 1;
-    for (std::size_t c = 0; c < _cells.size(); ++c) {
-        std::size_t i = Hash(_cells[c].X, _cells[c].Y, _cells[c].Z) & mask;
-        while (_table[i] != 0) {
+    std::vector<Entry> old(_table.size() * 2);
+    old.swap(_table);
+    const std::size_t mask = _table.size() - 1;
+    for (const Entry& entry : old) {
+        if (entry.Key == 0) {
+            continue;
+        }
+        std::size_t i = (Hash(entry.Key) >> 16) & mask;
+        while (_table[i].Key != 0) {
             i = (i + 1) & mask;
         }
-        _table[i] = static_cast<std::uint32_t>(c + 1);
+        _table[i] = entry;
     }
 }
 
@@ -75,7 +161,17 @@ void UniformGrid::Insert(std::uint32_t item, const CellRange& range) {
     for (int x = range.Lo[0]; x <= range.Hi[0]; ++x) {
         for (int y = range.Lo[1]; y <= range.Hi[1]; ++y) {
             for (int z = range.Lo[2]; z <= range.Hi[2]; ++z) {
-                _cells[FindOrAdd(x, y, z)].Items.push_back(item);
+                Entry& entry = FindOrAdd(x, y, z);
+                Cell& cell = _cells[entry.Cell];
+                if (entry.Count < InlineItems) {
+                    cell.Inline[entry.Count] = item;
+                } else {
+                    if (entry.Count == InlineItems) {
+                        cell.Spill.assign(cell.Inline, cell.Inline + InlineItems);
+                    }
+                    cell.Spill.push_back(item);
+                }
+                ++entry.Count;
             }
         }
     }
@@ -85,15 +181,26 @@ void UniformGrid::Remove(std::uint32_t item, const CellRange& range) {
     for (int x = range.Lo[0]; x <= range.Hi[0]; ++x) {
         for (int y = range.Lo[1]; y <= range.Hi[1]; ++y) {
             for (int z = range.Lo[2]; z <= range.Hi[2]; ++z) {
-                auto* items = const_cast<std::vector<std::uint32_t>*>(Items(x, y, z));
-                assert(items != nullptr && "UniformGrid::Remove: the item was not in this cell");
-                if (items == nullptr) {
+                auto* entry = const_cast<Entry*>(Find(x, y, z));
+                assert(entry != nullptr && "UniformGrid::Remove: the item was not in this cell");
+                if (entry == nullptr) {
                     continue;
                 }
-                auto it = std::find(items->begin(), items->end(), item);
-                if (it != items->end()) {
-                    *it = items->back();
-                    items->pop_back();
+                Cell& cell = _cells[entry->Cell];
+                std::uint32_t* items = cell.Data(entry->Count);
+                std::uint32_t* end = items + entry->Count;
+                std::uint32_t* it = std::find(items, end, item);
+                if (it == end) {
+                    continue;
+                }
+                *it = end[-1];
+                --entry->Count;
+                if (entry->Count >= InlineItems) {
+                    cell.Spill.pop_back();
+                    if (entry->Count == InlineItems) {
+                        std::copy(cell.Spill.begin(), cell.Spill.end(), cell.Inline);
+                        cell.Spill.clear();
+                    }
                 }
             }
         }

@@ -4,12 +4,14 @@
 // axis, so the origin is a cell's centre: content lying on a plane through the origin (a water
 // level at y = 0) fills one layer of cells rather than straddling two. Cells live in an open-addressing hash
 // table keyed by their integer coordinates; a cell that empties is kept for reuse, so items moving back and
-// forth allocate nothing. Coordinates are clamped to -32768..32767 cells (kept in 16 bits, so a
+// forth allocate nothing (nor does a cell's list once grown). Coordinates are clamped to -32768..32767 cells (kept in 16 bits, so a
 // range is 12 bytes): far-away bounds share edge cells, which stays correct (callers test the
 // bounds themselves), only slower.
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Geometry.h"
@@ -93,18 +95,40 @@ public:
         return same;
     }
 
+    // On one axis, for the interval [centre - radius, centre + radius]: the lowest and highest
+    // centres for which RangeOf would give the interval the same cells as at `centre`, exactly
+    // (the same float expressions). Every centre between them keeps those cells, since a face's
+    // cell only grows with the centre. At the coordinate limits the interval may come out
+    // narrower than it could be, never wider. `centre` and `radius` must be finite.
+    std::pair<float, float> CentresKeepingCells(float centre, float radius) const;
+
     void Insert(std::uint32_t item, const CellRange& range);
     // The item must have been inserted with exactly this range.
     void Remove(std::uint32_t item, const CellRange& range);
 
-    // The items of one cell, or null when the cell was never used.
-    const std::vector<std::uint32_t>* Items(int x, int y, int z) const;
+    // The items of one cell (empty when the cell was never used). Valid until the next Insert or
+    // Remove.
+    std::span<const std::uint32_t> Items(int x, int y, int z) const {
+        const Entry* entry = Find(x, y, z);
+        if (entry == nullptr || entry->Count == 0) {
+            return {};
+        }
+        return {_cells[entry->Cell].Data(entry->Count), entry->Count};
+    }
+
+    // Starts fetching the table entry Items(x, y, z) reads first.
+    void Prefetch(int x, int y, int z) const {
+        __builtin_prefetch(&_table[(Hash(KeyOf(x, y, z)) >> 16) & (_table.size() - 1)]);
+    }
 
     // visit(x, y, z, items) for every cell holding items, in no particular order.
     template <class Visit> void ForEachCell(Visit&& visit) const {
-        for (const Cell& cell : _cells) {
-            if (!cell.Items.empty()) {
-                visit(cell.X, cell.Y, cell.Z, cell.Items);
+        for (const Entry& entry : _table) {
+            if (entry.Key != 0 && entry.Count != 0) {
+                visit(static_cast<std::int16_t>(entry.Key & 0xFFFF),
+                      static_cast<std::int16_t>((entry.Key >> 16) & 0xFFFF),
+                      static_cast<std::int16_t>((entry.Key >> 32) & 0xFFFF),
+                      std::span<const std::uint32_t>(_cells[entry.Cell].Data(entry.Count), entry.Count));
             }
         }
     }
@@ -112,21 +136,54 @@ public:
     std::size_t CellCount() const { return _cells.size(); }
 
 private:
+    // A few items live in the cell itself; a crowded cell keeps all of them in Spill, whose
+    // capacity stays once grown.
+    static constexpr std::uint32_t InlineItems = 4;
     struct Cell {
-        int X = 0;
-        int Y = 0;
-        int Z = 0;
-        std::vector<std::uint32_t> Items;
+        std::uint32_t Inline[InlineItems] = {0, 0, 0, 0};
+        std::vector<std::uint32_t> Spill;
+        const std::uint32_t* Data(std::uint32_t count) const {
+            return count <= InlineItems ? Inline : Spill.data();
+        }
+        std::uint32_t* Data(std::uint32_t count) { return count <= InlineItems ? Inline : Spill.data(); }
+    };
+    // The table holds the coordinates and the item count, so that a lookup touches one entry, and
+    // the cell only when it has items. Key 0 marks a free entry (a used key has bit 48 set).
+    struct Entry {
+        std::uint64_t Key = 0;
+        std::uint32_t Cell = 0; // index into _cells
+        std::uint32_t Count = 0;
     };
 
-    static std::uint64_t Hash(int x, int y, int z);
-    std::uint32_t FindOrAdd(int x, int y, int z);
+    static std::uint64_t KeyOf(int x, int y, int z) {
+        return static_cast<std::uint64_t>(static_cast<std::uint16_t>(x)) |
+               static_cast<std::uint64_t>(static_cast<std::uint16_t>(y)) << 16 |
+               static_cast<std::uint64_t>(static_cast<std::uint16_t>(z)) << 32 | std::uint64_t{1} << 48;
+    }
+    static std::uint64_t Hash(std::uint64_t key) {
+        const std::uint64_t h = key * 0x9E3779B185EBCA87ull;
+        return h ^ (h >> 29);
+    }
+    const Entry* Find(int x, int y, int z) const {
+        const std::uint64_t key = KeyOf(x, y, z);
+        const std::size_t mask = _table.size() - 1;
+        for (std::size_t i = (Hash(key) >> 16) & mask;; i = (i + 1) & mask) {
+            const Entry& entry = _table[i];
+            if (entry.Key == key) {
+                return &entry;
+            }
+            if (entry.Key == 0) {
+                return nullptr;
+            }
+        }
+    }
+    Entry& FindOrAdd(int x, int y, int z);
     void Grow();
 
     float _cellSize = 1.0f;
     float _inverseCellSize = 1.0f;
     std::vector<Cell> _cells;
-    std::vector<std::uint32_t> _table; // cell index + 1; 0 = empty. Size is a power of two.
+    std::vector<Entry> _table = std::vector<Entry>(1024); // a power of two, at most half full
 };
 
 } // namespace Engine::Physics

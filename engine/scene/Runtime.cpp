@@ -528,6 +528,7 @@ void Runtime::Reparent(Transform& child, Transform* parent, bool worldPositionSt
         RemoveRoot(object);
     }
     child._parent = parent;
+    ++child._scaleAndParentVersion; // the local scale may change below too
     if (parent != nullptr) {
         parent->_children.push_back(&child);
         SetSceneRecursive(object, parent->GetGameObject()._scene);

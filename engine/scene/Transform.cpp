@@ -73,6 +73,7 @@ void Transform::SetLocalRotation(Quaternion rotation) {
 
 void Transform::SetLocalScale(Vector3 scale) {
     _localScale = scale;
+    ++_scaleAndParentVersion;
     MarkDirty();
 }
 
@@ -80,16 +81,6 @@ void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotatio
     _localPosition = position;
     _localRotation = rotation.Normalized();
     MarkDirty();
-}
-
-Transform::Vector3 Transform::Position() const {
-    UpdateWorld();
-    return _localToWorld.GetPosition();
-}
-
-Transform::Quaternion Transform::Rotation() const {
-    UpdateWorld();
-    return _worldRotation;
 }
 
 Transform::Vector3 Transform::LossyScale() const {
@@ -116,18 +107,12 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
     SetRotation(rotation);
 }
 
-const Transform::Matrix4& Transform::LocalToWorldMatrix() const {
-    UpdateWorld();
-    return _localToWorld;
-}
-
-const Transform::Matrix4& Transform::WorldToLocalMatrix() const {
+void Transform::UpdateInverse() const {
     UpdateWorld();
     if (_inverseDirty) {
         _worldToLocal = _localToWorld.Inverse();
         _inverseDirty = false;
     }
-    return _worldToLocal;
 }
 
 void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {

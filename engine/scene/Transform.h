@@ -35,6 +35,12 @@ public:
     Quaternion LocalRotation() const { return _localRotation; }
     Vector3 LocalScale() const { return _localScale; }
     Vector3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
+    // Where the local position, scale and parent sit (one cache line), for a reader of many
+    // transforms in a row that wants to prefetch them.
+    const void* LocalPoseAddress() const { return &_localPosition; }
+    // Changes whenever the local scale is set or the parent changes (not on moves or turns): a
+    // reader that keeps something derived from those two can tell in one compare that it is stale.
+    std::uint32_t ScaleAndParentVersion() const { return _scaleAndParentVersion; }
     void SetLocalPosition(Vector3 position);
     void SetLocalRotation(Quaternion rotation);
     void SetLocalScale(Vector3 scale);
@@ -42,8 +48,13 @@ public:
     void SetLocalPositionAndRotation(Vector3 position, Quaternion rotation);
 
     // ---- World pose ----
-    Vector3 Position() const;
-    Quaternion Rotation() const;
+    Vector3 Position() const { return LocalToWorldMatrix().GetPosition(); }
+    Quaternion Rotation() const {
+        if (_worldDirty) {
+            UpdateWorld();
+        }
+        return _worldRotation;
+    }
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
     // Scale in world space, read off the world matrix (exact without skew).
     Vector3 LossyScale() const;
@@ -56,8 +67,20 @@ public:
     Vector3 Right() const { return Rotation() * Vector3::Right(); }
     Vector3 Up() const { return Rotation() * Vector3::Up(); }
 
-    const Matrix4& LocalToWorldMatrix() const;
-    const Matrix4& WorldToLocalMatrix() const;
+    // Inline for a clean transform (the usual case when read many times a frame); a dirty one
+    // recomputes what is stale first.
+    const Matrix4& LocalToWorldMatrix() const {
+        if (_worldDirty) {
+            UpdateWorld();
+        }
+        return _localToWorld;
+    }
+    const Matrix4& WorldToLocalMatrix() const {
+        if (_worldDirty || _inverseDirty) {
+            UpdateInverse();
+        }
+        return _worldToLocal;
+    }
 
     // Local point -> world point (scale, rotation, translation) and back.
     Vector3 TransformPoint(Vector3 localPoint) const {
@@ -123,11 +146,15 @@ private:
 
     void MarkDirty();
     void UpdateWorld() const;
+    void UpdateInverse() const;
 
-    Vector3 _localPosition;
-    Quaternion _localRotation;
+    // Position, scale and parent side by side at the start of a cache line: a reader of many root
+    // poses (the collision step) takes one line per transform.
+    alignas(64) Vector3 _localPosition;
     Vector3 _localScale = Vector3::One();
     Transform* _parent = nullptr;
+    Quaternion _localRotation;
+    std::uint32_t _scaleAndParentVersion = 0; // SetLocalScale and Runtime::Reparent bump it
     std::vector<Transform*> _children;
     mutable Matrix4 _localToWorld;
     mutable Matrix4 _worldToLocal;

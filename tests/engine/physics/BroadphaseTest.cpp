@@ -3,6 +3,7 @@
 // before and after everything moves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <set>
 #include <string>
@@ -201,3 +202,44 @@ TEST(PhysicsBroadphase, CellSizeFollowsTheColliders) {
     EXPECT_EQ(s.World.CellSize(), 3.0f);
     EXPECT_TRUE(s.World.Raycast({5, 10, 0}, {0, -1, 0}, 20.0f, LayerMask::Everything()));
 }
+
+TEST(PhysicsBroadphase, CentresKeepingCellsAreExact) {
+    // A lean sphere skips the grid while its centre stays between these two: they must be the
+    // last centres with the same cells, to the float, or a sphere touching a new cell would not be
+    // filed there (and one that left a cell would still be).
+    std::mt19937 rng(11u);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (const float cell : {0.05f, 1.0f, 1.2f, 7.5f}) {
+        UniformGrid grid;
+        grid.Reset(cell);
+        auto cells = [&](float centre, float r) {
+            return std::pair{grid.CoordinateOf(centre - r), grid.CoordinateOf(centre + r)};
+        };
+        std::vector<std::pair<float, float>> spheres; // centre, radius
+        for (const float r : {0.0f, 0.3f * cell, cell, 2.5f * cell}) {
+            for (const int n : {0, 1, -1, 7, -300}) {
+                // Faces exactly on a cell boundary, and a centre exactly on one.
+                spheres.push_back({grid.CellStart(n) + r, r});
+                spheres.push_back({grid.CellStart(n) - r, r});
+                spheres.push_back({grid.CellStart(n), r});
+            }
+        }
+        for (int i = 0; i < 300; ++i) {
+            const float scale = i % 3 == 0 ? 1000.0f : 3.0f;
+            spheres.push_back({(unit(rng) * 2.0f - 1.0f) * scale * cell, unit(rng) * 2.0f * cell});
+        }
+        for (const auto& [centre, r] : spheres) {
+            const auto [lowest, highest] = grid.CentresKeepingCells(centre, r);
+            const auto expected = cells(centre, r);
+            ASSERT_LE(lowest, centre) << "cell " << cell << ", centre " << centre << ", radius " << r;
+            ASSERT_GE(highest, centre) << "cell " << cell << ", centre " << centre << ", radius " << r;
+            EXPECT_EQ(cells(lowest, r), expected) << "cell " << cell << ", centre " << centre << ", radius " << r;
+            EXPECT_EQ(cells(highest, r), expected) << "cell " << cell << ", centre " << centre << ", radius " << r;
+            EXPECT_NE(cells(std::nextafter(lowest, -1e30f), r), expected)
+                << "cell " << cell << ", centre " << centre << ", radius " << r << ": the low end is not the last";
+            EXPECT_NE(cells(std::nextafter(highest, 1e30f), r), expected)
+                << "cell " << cell << ", centre " << centre << ", radius " << r << ": the high end is not the last";
+        }
+    }
+}
+

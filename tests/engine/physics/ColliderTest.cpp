@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/scene/TypeRegistry.h"
@@ -66,6 +67,64 @@ TEST(PhysicsCollider, ShapesFollowTheTransform) {
     // Negative scale counts as positive.
     object.GetTransform().SetLocalScale({-1, -3, -0.5f});
     EXPECT_NEAR(sphere.WorldShape().AsSphere.Radius, 3.0f, 1e-4f);
+}
+
+TEST(PhysicsCollider, ChangesReachTheWorldAtTheNextStepWithoutAMove) {
+    // A small centred sphere on a root that keeps its cells takes the step's short path; every
+    // change to what its world shape comes from must still show at the next step, and undoing it
+    // at the one after. The ray passes just above the sphere and hits only while it is grown or
+    // raised; none of the changes moves it to other cells.
+    struct Case {
+        const char* Name;
+        std::function<void(GameObject& ball, GameObject& stand, bool on)> Change;
+    };
+    auto sphere = [](GameObject& ball) -> SphereCollider& { return *ball.GetComponent<SphereCollider>(); };
+    const Case cases[] = {
+        {"radius", [&](GameObject& b, GameObject&, bool on) { sphere(b).Radius = on ? 0.3f : 0.25f; }},
+        {"centre", [&](GameObject& b, GameObject&, bool on) { sphere(b).Center = {0, on ? 0.05f : 0.0f, 0}; }},
+        {"uniform scale",
+         [](GameObject& b, GameObject&, bool on) { b.GetTransform().SetLocalScale(Vector3::One() * (on ? 1.2f : 1.0f)); }},
+        {"one axis scaled",
+         [](GameObject& b, GameObject&, bool on) { b.GetTransform().SetLocalScale({1, 1, on ? 1.2f : 1.0f}); }},
+        {"negative scale",
+         [](GameObject& b, GameObject&, bool on) { b.GetTransform().SetLocalScale({on ? -1.2f : 1.0f, 1, 1}); }},
+        {"parent", [](GameObject& b, GameObject& stand, bool on) {
+             b.GetTransform().SetParent(on ? &stand.GetTransform() : nullptr, false); // local pose kept
+         }}};
+    for (const Case& c : cases) {
+        PhysicsScene s;
+        s.World.Settings().CellSize = 1.0f;
+        GameObject& stand = s.Rt.CreateObject("stand");
+        stand.GetTransform().SetPosition({0, 0.05f, 0});
+        GameObject& ball = s.Add("ball", {0.5f, 0.5f, 0.5f}, PhysicsScene::Sphere(0.25f));
+        auto hits = [&] {
+            RaycastHit hit;
+            return s.World.Raycast({-10, 0.77f, 0.5f}, {1, 0, 0}, hit) && hit.Collider->Name() == "ball";
+        };
+        s.World.Step();
+        s.World.Step();
+        EXPECT_FALSE(hits()) << c.Name << ": as made";
+        c.Change(ball, stand, true);
+        s.World.Step();
+        EXPECT_TRUE(hits()) << c.Name << ": changed";
+        s.World.Step();
+        EXPECT_TRUE(hits()) << c.Name << ": a step later";
+        c.Change(ball, stand, false);
+        s.World.Step();
+        EXPECT_FALSE(hits()) << c.Name << ": undone";
+    }
+    // A collider that takes a freed slot starts from its own shape, not the one the slot held.
+    PhysicsScene s;
+    s.World.Settings().CellSize = 1.0f;
+    GameObject& old = s.Add("old", {0.5f, 0.5f, 0.5f}, PhysicsScene::Sphere(0.25f));
+    s.World.Step();
+    old.GetComponent<SphereCollider>()->SetEnabled(false);
+    GameObject& next = s.Add("next", {0.5f, 0.5f, 0.5f}, PhysicsScene::Sphere(0.3f));
+    s.World.Step();
+    s.World.Step();
+    RaycastHit hit;
+    ASSERT_TRUE(s.World.Raycast({-10, 0.77f, 0.5f}, {1, 0, 0}, hit));
+    EXPECT_EQ(hit.Collider->Name(), next.Name());
 }
 
 TEST(PhysicsCollider, DescriptionsSetEveryShapeBeforeItJoins) {
