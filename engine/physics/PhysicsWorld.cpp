@@ -508,9 +508,10 @@ void PhysicsWorld::PlaceInGrid(std::uint32_t slot, const Aabb& b) {
         TakeOutOfGrid(slot);
     }
     if (s.Filed) {
-        _grid.Remove(slot, _cells[slot]);
+        _grid.Move(slot, _cells[slot], range);
+    } else {
+        _grid.Insert(slot, range);
     }
-    _grid.Insert(slot, range);
     _cells[slot] = range;
     _cellBoxes[slot] = UniformGrid::BoxOf(range);
     s.Filed = true;
@@ -554,9 +555,10 @@ void PhysicsWorld::ChooseCellSize() {
         auto middle = _sizes.begin() + static_cast<std::ptrdiff_t>(_sizes.size() / 2);
         std::nth_element(_sizes.begin(), middle, _sizes.end());
         cell = *middle > 0.0f ? std::clamp(2.0f * *middle, 0.01f, 1.0e5f) : 1.0f;
-        // Small drifts are not worth a rebuild.
+        // Small drifts are not worth a rebuild. (The first choice is made in full: the size the
+        // grid starts with is a placeholder, not an earlier choice.)
         const float current = _grid.CellSize();
-        if (cell > current * 0.75f && cell < current * 1.33f) {
+        if (sized && cell > current * 0.75f && cell < current * 1.33f) {
             return;
         }
     } else if (cell == _grid.CellSize()) {
@@ -631,14 +633,7 @@ void PhysicsWorld::SyncTransforms() {
     // 4,000 pieces, so it is kept short (locals for the arrays, wide loads, one vector test).
     Slot* const slots = _slots.data();
     Slot* const end = slots + _slots.size();
-    Slot* const lookaheadEnd = _slots.size() > SyncLookahead ? end - SyncLookahead : slots;
-    for (Slot* s = slots; s != end; ++s) {
-        // The two lines a lean sphere reads from the scene, asked for a few slots ahead and marked
-        // non-temporal: they are read once a step, and should not push the grid out of the cache.
-        if (s < lookaheadEnd && s[SyncLookahead].Lean) {
-            __builtin_prefetch(s[SyncLookahead].Xform->LocalPoseAddress(), 0, 0);
-            __builtin_prefetch(&s[SyncLookahead].Component->Center, 0, 0);
-        }
+    auto sync = [&](Slot* s) {
         if (s->Lean) {
             const Scene::Transform& transform = *s->Xform;
             const auto& collider = static_cast<const SphereCollider&>(*s->Component);
@@ -653,15 +648,29 @@ void PhysicsWorld::SyncTransforms() {
                 s->Sphere.Center.x = position.x;
                 s->Sphere.Center.y = position.y;
                 s->Sphere.Center.z = position.z;
-                if (InSlack(position, s->Fit)) {
-                    continue;
+                if (!InSlack(position, s->Fit)) {
+                    RefileSphere(static_cast<std::uint32_t>(s - slots));
                 }
-                RefileSphere(static_cast<std::uint32_t>(s - slots));
-                continue;
+                return;
             }
         }
         // Neither call adds or removes slots.
         SyncSlowly(static_cast<std::uint32_t>(s - slots));
+    };
+    // The two lines a lean sphere reads from the scene are asked for a few slots ahead and marked
+    // non-temporal: they are read once a step, and should not push the grid out of the cache.
+    Slot* const lookaheadEnd = _slots.size() > SyncLookahead ? end - SyncLookahead : slots;
+    Slot* s = slots;
+    for (; s < lookaheadEnd; ++s) {
+        const Slot& ahead = s[SyncLookahead];
+        if (ahead.Lean) {
+            __builtin_prefetch(ahead.Xform->LocalPoseAddress(), 0, 0);
+            __builtin_prefetch(&ahead.Component->Center, 0, 0);
+        }
+        sync(s);
+    }
+    for (; s != end; ++s) {
+        sync(s);
     }
 }
 
@@ -1211,39 +1220,22 @@ void PhysicsWorld::VisitRay(Vector3 origin, Vector3 dir, float maxDistance, Visi
             tDelta[i] = Infinity;
         }
     }
-    // Into the next cell along the ray; false when the ray ends first (at `far`), leaves the content
-    // or runs parallel to the axis it would cross.
-    auto advance = [&](int (&at)[3], float (&next)[3], float far) {
-        const int axis = next[0] <= next[1] ? (next[0] <= next[2] ? 0 : 2) : (next[1] <= next[2] ? 1 : 2);
-        const float leave = next[axis];
-        // Whatever lies in later cells is farther than the point where the ray leaves this one.
-        if (leave >= far || leave > t1 || step[axis] == 0) {
-            return false;
-        }
-        at[axis] += step[axis];
-        if (at[axis] < bounds.Lo[axis] || at[axis] > bounds.Hi[axis]) {
-            return false;
-        }
-        next[axis] += tDelta[axis];
-        return true;
-    };
-    // Each cell is a table lookup that the one before does not help with: the first few along the
-    // ray are asked for together before the walk needs them.
-    {
-        int ahead[3] = {c[0], c[1], c[2]};
-        float aheadNext[3] = {tMax[0], tMax[1], tMax[2]};
-        for (int k = 0; k < RayLookahead; ++k) {
-            _grid.Prefetch(ahead[0], ahead[1], ahead[2]);
-            if (!advance(ahead, aheadNext, limit)) {
-                break;
-            }
-        }
-    }
-    do {
+    for (;;) {
         for (const std::uint32_t slot : _grid.Items(c[0], c[1], c[2])) {
             once(slot);
         }
-    } while (advance(c, tMax, limit));
+        const int axis = tMax[0] <= tMax[1] ? (tMax[0] <= tMax[2] ? 0 : 2) : (tMax[1] <= tMax[2] ? 1 : 2);
+        const float leave = tMax[axis];
+        // Whatever lies in later cells is farther than the point where the ray leaves this one.
+        if (leave >= limit || leave > t1 || step[axis] == 0) {
+            return;
+        }
+        c[axis] += step[axis];
+        if (c[axis] < bounds.Lo[axis] || c[axis] > bounds.Hi[axis]) {
+            return;
+        }
+        tMax[axis] += tDelta[axis];
+    }
 }
 
 namespace {

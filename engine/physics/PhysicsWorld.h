@@ -96,8 +96,6 @@ public:
     static constexpr std::int64_t MaxCellsPerCollider = 512;
     // How many slots ahead the sync asks for a lean sphere's scene data.
     static constexpr std::size_t SyncLookahead = 8;
-    // How many cells along a ray are asked for before the walk reaches them.
-    static constexpr int RayLookahead = 8;
 
     // Registers itself on `runtime` (as the PhysicsWorld service and as a frame service, so the
     // frame loop steps it) and takes in the colliders and bodies already active there. A second

@@ -157,21 +157,56 @@ void UniformGrid::Grow() {
     }
 }
 
+void UniformGrid::AddTo(std::uint32_t item, int x, int y, int z) {
+    Entry& entry = FindOrAdd(x, y, z);
+    Cell& cell = _cells[entry.Cell];
+    if (entry.Count < InlineItems) {
+        cell.Inline[entry.Count] = item;
+    } else {
+        if (entry.Count == InlineItems) {
+            cell.Spill.assign(cell.Inline, cell.Inline + InlineItems);
+        }
+        cell.Spill.push_back(item);
+    }
+    ++entry.Count;
+}
+
+void UniformGrid::RemoveFrom(std::uint32_t item, int x, int y, int z) {
+    auto* entry = const_cast<Entry*>(Find(x, y, z));
+    assert(entry != nullptr && "UniformGrid::Remove: the item was not in this cell");
+    if (entry == nullptr) {
+        return;
+    }
+    Cell& cell = _cells[entry->Cell];
+    std::uint32_t* items = cell.Data(entry->Count);
+    std::uint32_t* end = items + entry->Count;
+    std::uint32_t* it = std::find(items, end, item);
+    if (it == end) {
+        return;
+    }
+    *it = end[-1];
+    --entry->Count;
+    if (entry->Count >= InlineItems) {
+        cell.Spill.pop_back();
+        if (entry->Count == InlineItems) {
+            std::copy(cell.Spill.begin(), cell.Spill.end(), cell.Inline);
+            cell.Spill.clear();
+        }
+    }
+}
+
+namespace {
+bool Within(const CellRange& range, int x, int y, int z) {
+    return x >= range.Lo[0] && x <= range.Hi[0] && y >= range.Lo[1] && y <= range.Hi[1] && z >= range.Lo[2] &&
+           z <= range.Hi[2];
+}
+} // namespace
+
 void UniformGrid::Insert(std::uint32_t item, const CellRange& range) {
     for (int x = range.Lo[0]; x <= range.Hi[0]; ++x) {
         for (int y = range.Lo[1]; y <= range.Hi[1]; ++y) {
             for (int z = range.Lo[2]; z <= range.Hi[2]; ++z) {
-                Entry& entry = FindOrAdd(x, y, z);
-                Cell& cell = _cells[entry.Cell];
-                if (entry.Count < InlineItems) {
-                    cell.Inline[entry.Count] = item;
-                } else {
-                    if (entry.Count == InlineItems) {
-                        cell.Spill.assign(cell.Inline, cell.Inline + InlineItems);
-                    }
-                    cell.Spill.push_back(item);
-                }
-                ++entry.Count;
+                AddTo(item, x, y, z);
             }
         }
     }
@@ -181,26 +216,27 @@ void UniformGrid::Remove(std::uint32_t item, const CellRange& range) {
     for (int x = range.Lo[0]; x <= range.Hi[0]; ++x) {
         for (int y = range.Lo[1]; y <= range.Hi[1]; ++y) {
             for (int z = range.Lo[2]; z <= range.Hi[2]; ++z) {
-                auto* entry = const_cast<Entry*>(Find(x, y, z));
-                assert(entry != nullptr && "UniformGrid::Remove: the item was not in this cell");
-                if (entry == nullptr) {
-                    continue;
+                RemoveFrom(item, x, y, z);
+            }
+        }
+    }
+}
+
+void UniformGrid::Move(std::uint32_t item, const CellRange& from, const CellRange& to) {
+    for (int x = from.Lo[0]; x <= from.Hi[0]; ++x) {
+        for (int y = from.Lo[1]; y <= from.Hi[1]; ++y) {
+            for (int z = from.Lo[2]; z <= from.Hi[2]; ++z) {
+                if (!Within(to, x, y, z)) {
+                    RemoveFrom(item, x, y, z);
                 }
-                Cell& cell = _cells[entry->Cell];
-                std::uint32_t* items = cell.Data(entry->Count);
-                std::uint32_t* end = items + entry->Count;
-                std::uint32_t* it = std::find(items, end, item);
-                if (it == end) {
-                    continue;
-                }
-                *it = end[-1];
-                --entry->Count;
-                if (entry->Count >= InlineItems) {
-                    cell.Spill.pop_back();
-                    if (entry->Count == InlineItems) {
-                        std::copy(cell.Spill.begin(), cell.Spill.end(), cell.Inline);
-                        cell.Spill.clear();
-                    }
+            }
+        }
+    }
+    for (int x = to.Lo[0]; x <= to.Hi[0]; ++x) {
+        for (int y = to.Lo[1]; y <= to.Hi[1]; ++y) {
+            for (int z = to.Lo[2]; z <= to.Hi[2]; ++z) {
+                if (!Within(from, x, y, z)) {
+                    AddTo(item, x, y, z);
                 }
             }
         }

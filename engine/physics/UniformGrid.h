@@ -105,6 +105,8 @@ public:
     void Insert(std::uint32_t item, const CellRange& range);
     // The item must have been inserted with exactly this range.
     void Remove(std::uint32_t item, const CellRange& range);
+    // Remove(item, from) then Insert(item, to), touching only the cells in one of the two.
+    void Move(std::uint32_t item, const CellRange& from, const CellRange& to);
 
     // The items of one cell (empty when the cell was never used). Valid until the next Insert or
     // Remove.
@@ -178,6 +180,8 @@ private:
         }
     }
     Entry& FindOrAdd(int x, int y, int z);
+    void AddTo(std::uint32_t item, int x, int y, int z);
+    void RemoveFrom(std::uint32_t item, int x, int y, int z);
     void Grow();
 
     float _cellSize = 1.0f;
