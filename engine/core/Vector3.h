@@ -26,6 +26,8 @@ struct Vector3 {
 
     constexpr float SqrMagnitude() const { return x * x + y * y + z * z; }
     float Magnitude() const { return std::sqrt(SqrMagnitude()); }
+    // No component is NaN or infinite.
+    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
     // Unit vector in the same direction; Zero() when the length is below 1e-5.
     Vector3 Normalized() const;
 

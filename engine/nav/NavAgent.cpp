@@ -15,9 +15,6 @@ namespace {
 
 using Core::Vector3;
 
-bool Finite(Vector3 p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
 Vector3 Flat(Vector3 v) {
     return {v.x, 0.0f, v.z};
 }
@@ -123,7 +120,7 @@ bool NavAgent::Plan(NavGrid& grid, Vector3 from, std::uint64_t build) {
 }
 
 bool NavAgent::SetDestination(Vector3 target) {
-    if (!Finite(target)) {
+    if (!target.IsFinite()) {
         Core::Log::Error("NavAgent on '" + Name() + "': SetDestination(" + std::to_string(target.x) + ", " +
                              std::to_string(target.y) + ", " + std::to_string(target.z) +
                              ") is not a finite point; the destination is unchanged",
@@ -174,7 +171,7 @@ void NavAgent::ResetPath() {
 // ---- Motion ------------------------------------------------------------------------------------
 
 void NavAgent::SetVelocity(Vector3 velocity) {
-    if (!Finite(velocity)) {
+    if (!velocity.IsFinite()) {
         Core::Log::Error("NavAgent on '" + Name() + "': SetVelocity(" + std::to_string(velocity.x) + ", " +
                              std::to_string(velocity.y) + ", " + std::to_string(velocity.z) +
                              ") is not a finite vector; the velocity is unchanged",
@@ -187,7 +184,7 @@ void NavAgent::SetVelocity(Vector3 velocity) {
 }
 
 bool NavAgent::Warp(Vector3 position) {
-    if (_mesh == nullptr || !Finite(position)) {
+    if (_mesh == nullptr || !position.IsFinite()) {
         if (_mesh == nullptr)
             ReportOnce(NoMesh, "its Runtime has no NavMesh; SetDestination and Warp do nothing");
         return false;

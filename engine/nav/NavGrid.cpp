@@ -16,10 +16,6 @@ using Core::Vector3;
 
 constexpr float Sqrt2 = 1.41421356f;
 
-bool Finite(Vector3 p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 float FlatDistanceSq(Vector3 a, Vector3 b) {
     const float dx = a.x - b.x;
     const float dz = a.z - b.z;
@@ -67,7 +63,7 @@ void NavGrid::Reset(float cellSize, Vector3 min, Vector3 max) {
     Clear();
     if (!std::isfinite(cellSize)) cellSize = 0.25f;
     _cellSize = std::max(cellSize, MinCellSize);
-    if (!Finite(min) || !Finite(max) || min.x > max.x || min.z > max.z) return;
+    if (!min.IsFinite() || !max.IsFinite() || min.x > max.x || min.z > max.z) return;
     const double size = _cellSize;
     const double x0 = std::floor(min.x / size);
     const double z0 = std::floor(min.z / size);
@@ -97,7 +93,7 @@ void NavGrid::Reset(float cellSize, Vector3 min, Vector3 max) {
 
 std::size_t NavGrid::FillFootprint(Vector3 center, Vector3 axisX, Vector3 axisZ, float halfX, float halfZ,
                                    float height) {
-    if (Empty() || !Finite(center) || !Finite(axisX) || !Finite(axisZ) || !std::isfinite(halfX) ||
+    if (Empty() || !center.IsFinite() || !axisX.IsFinite() || !axisZ.IsFinite() || !std::isfinite(halfX) ||
         !std::isfinite(halfZ) || !std::isfinite(height) || halfX < 0.0f || halfZ < 0.0f) {
         return 0;
     }
@@ -180,7 +176,7 @@ bool NavGrid::Nearest(Vector3 point, Vector3& nearest) const {
 }
 
 bool NavGrid::NearestIn(Vector3 point, std::uint32_t label, Vector3& nearest) const {
-    if (_walkableCount == 0 || !Finite(point)) return false;
+    if (_walkableCount == 0 || !point.IsFinite()) return false;
     int px = 0;
     int pz = 0;
     if (CellOf(point.x, point.z, px, pz) && Walkable(px, pz) &&

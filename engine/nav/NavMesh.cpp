@@ -18,10 +18,6 @@ namespace {
 
 using Core::Vector3;
 
-bool Finite(Vector3 p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 Vector3 Flat(Vector3 v) {
     return {v.x, 0.0f, v.z};
 }
@@ -70,7 +66,7 @@ Footprint FootprintOf(const Core::Matrix4& world, Core::Vector2 size) {
         f.AxisZ = forward / forwardLength;
         f.AxisX = {f.AxisZ.z, 0.0f, -f.AxisZ.x};
     }
-    f.Valid = Finite(f.Center) && std::isfinite(f.HalfX) && std::isfinite(f.HalfZ) &&
+    f.Valid = f.Center.IsFinite() && std::isfinite(f.HalfX) && std::isfinite(f.HalfZ) &&
               (f.HalfX > 0.0f || f.HalfZ > 0.0f);
     return f;
 }

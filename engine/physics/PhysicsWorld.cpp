@@ -35,10 +35,6 @@ bool KeyLess(const auto& a, const auto& b) {
     return a.IdA != b.IdA ? a.IdA < b.IdA : a.IdB < b.IdB;
 }
 
-bool IsFinite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 Aabb Union(const Aabb& a, const Aabb& b) {
     return {Vector3::Min(a.Min, b.Min), Vector3::Max(a.Max, b.Max)};
 }
@@ -1240,7 +1236,7 @@ void PhysicsWorld::VisitRay(Vector3 origin, Vector3 dir, float maxDistance, Visi
 
 namespace {
 bool ValidRay(Vector3 origin, Vector3& direction, float maxDistance) {
-    if (!IsFinite(origin) || !IsFinite(direction) || !(maxDistance >= 0.0f)) {
+    if (!origin.IsFinite() || !direction.IsFinite() || !(maxDistance >= 0.0f)) {
         return false;
     }
     const float length = direction.Magnitude();
