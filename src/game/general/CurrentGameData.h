@@ -6,6 +6,7 @@
 #include "engine/ecs/World.h"
 #include "engine/haptics/IHaptics.h"
 #include "engine/scene/AssetRef.h"
+#include "src/game/general/EconomyLedger.h"
 #include "src/game/general/PileConfig.h"
 #include "src/game/general/UpgradeConfig.h"
 
@@ -62,6 +63,10 @@ public:
     Engine::Haptics::IHaptics* Haptics() const { return _haptics; }
     const UpgradeConfig* Upgrades() const { return _upgrades.Get(); }
 
+    // The round's running totals; the systems count into it where each event happens.
+    EconomyLedger& Ledger() { return _ledger; }
+    const EconomyLedger& Ledger() const { return _ledger; }
+
 private:
     void RaiseCounterSignal();
     void ReportConfigProblems() const;
@@ -74,6 +79,7 @@ private:
     int _money;
     int _garbage;
     Engine::Haptics::IHaptics* _haptics;
+    EconomyLedger _ledger;
 };
 
 } // namespace Modules::Quorvel::General
