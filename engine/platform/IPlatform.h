@@ -22,6 +22,7 @@
 #include <string>
 
 #include "engine/platform/InputScript.h"
+#include "engine/platform/InputSource.h"
 #include "engine/platform/InputState.h"
 #include "engine/platform/ScreenSize.h"
 
@@ -69,6 +70,8 @@ public:
     virtual void PollInput() = 0;
     virtual const InputState& Input() const = 0;
     virtual std::int64_t PollCount() const = 0;
+    // A live source asked every poll after the script (null: none). Not owned.
+    virtual void SetInputSource(InputSource* source) = 0;
 
     // Window closed, Escape or the back key (sticky), or RequestQuit.
     virtual bool QuitRequested() const = 0;

@@ -79,6 +79,7 @@ void PlatformBase::PollInput() {
 
 void PlatformBase::PlayScript() {
     if (_script) _script->Play(_polls, [this](const InputEvent& event) { Apply(event); });
+    if (_source) _source->Poll(_polls, *this);
 }
 
 void PlatformBase::WaitWhilePaused() {

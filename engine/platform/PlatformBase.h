@@ -8,11 +8,12 @@
 
 namespace Engine::Platform::Detail {
 
-class PlatformBase : public IPlatform {
+class PlatformBase : public IPlatform, private InputSink {
 public:
     void PollInput() override;
     const InputState& Input() const override { return _mapper.State(); }
     std::int64_t PollCount() const override { return _polls; }
+    void SetInputSource(InputSource* source) override { _source = source; }
     bool QuitRequested() const override { return _mapper.State().QuitRequested; }
     void RequestQuit() override;
     bool Paused() const override { return _focusLost || _background; }
@@ -30,7 +31,7 @@ protected:
     virtual void PumpEvents(double waitSeconds) = 0;
     // Whether native events can arrive at all (false headless: only the script can resume a pause).
     virtual bool CanDeliverEvents() const = 0;
-    void Apply(const InputEvent& event);
+    void Apply(const InputEvent& event) override;
 
     FramePacer& Pacer() { return _pacer; }
 
@@ -41,6 +42,7 @@ private:
 
     InputMapper _mapper;
     std::optional<InputScript> _script;
+    InputSource* _source = nullptr;
     FramePacer _pacer;
     std::function<void()> _flush;
     std::int64_t _polls = 0;

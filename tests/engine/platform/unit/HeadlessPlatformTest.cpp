@@ -59,6 +59,46 @@ TEST(HeadlessPlatformTest, ScriptedInputReachesBehavioursThroughTheFrame) {
     EXPECT_EQ(platform.PollCount(), 5);
 }
 
+// Presses at poll 2 and releases at poll 4, wherever it is; records the polls it was asked at.
+class TapSource final : public InputSource {
+public:
+    std::vector<std::int64_t> Polls;
+
+    void Poll(std::int64_t poll, InputSink& sink) override {
+        Polls.push_back(poll);
+        InputEvent event;
+        event.Position = {300, 40};
+        if (poll == 2) {
+            event.Kind = InputEventKind::TouchDown;
+            sink.Apply(event);
+        } else if (poll == 4) {
+            event.Kind = InputEventKind::TouchUp;
+            sink.Apply(event);
+        }
+    }
+};
+
+TEST(HeadlessPlatformTest, ALiveSourceFeedsThePointerEveryPollAfterTheScript) {
+    // The script and the source both press at poll 2 with the same finger: one press. The
+    // source's release at poll 4 lifts it, at the source's position.
+    HeadlessPlatform platform({.Backend = PlatformBackend::Headless,
+                               .Script = Script(R"([{"frame": 2, "type": "down", "x": 10, "y": 20}])")});
+    TapSource source;
+    platform.SetInputSource(&source);
+    Scene::Runtime runtime;
+    PlatformService service(platform, runtime);
+    auto& probe = runtime.CreateObject("probe").AddComponent<PointerProbe>();
+    for (int i = 0; i < 6; ++i)
+        runtime.Tick(1.0 / 60.0);
+    EXPECT_EQ(probe.Seen, (std::vector<std::string>{"---", "---", "PH-", "-H-", "--R", "---"}));
+    EXPECT_EQ(source.Polls, (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(platform.Input().Pointer.Position, (Core::Vector2{300, 40}));
+
+    platform.SetInputSource(nullptr);
+    runtime.Tick(1.0 / 60.0);
+    EXPECT_EQ(source.Polls.size(), 6u);
+}
+
 TEST(HeadlessPlatformTest, FocusLossPausesFlushesOnceAndResumesWithoutATimeJump) {
     HeadlessPlatform platform({.Backend = PlatformBackend::Headless,
                                .TargetFrameRate = 0,
