@@ -46,7 +46,24 @@ public:
     GameConfig DefaultGame;
     PileConfig DefaultPlayer;
 
+    GameDataHolder() = default;
+    GameDataHolder(const GameDataHolder&) = delete;
+    GameDataHolder& operator=(const GameDataHolder&) = delete;
+    // Readers outside the group (the run report) find the data as a runtime service while the
+    // group lives; a newer group's data is left in place.
+    ~GameDataHolder() override {
+        if (_runtime != nullptr && _runtime->Services().Get<CurrentGameData>() == Data.get())
+            _runtime->Services().Set<CurrentGameData>(nullptr);
+    }
+    void Publish(Engine::Scene::Runtime& runtime) {
+        _runtime = &runtime;
+        runtime.Services().Set<CurrentGameData>(Data.get());
+    }
+
     std::string SystemName() const override { return "GameDataHolder"; }
+
+private:
+    Engine::Scene::Runtime* _runtime = nullptr;
 };
 
 void ReportUnset(const GIProvider& provider, const char* field) {
@@ -138,6 +155,7 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
         .OneFrame<General::InitStorageUISignal>()
         .OneFrame<General::CoinsToCollect>();
 
+    holder->Publish(runtime);
     group->Add(std::unique_ptr<Engine::Ecs::IEcsSystem>(std::move(holder)));
     return group;
 }

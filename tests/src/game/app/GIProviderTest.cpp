@@ -237,6 +237,24 @@ TEST(GIProvider, InjectsTheConfigurationsAndTheGameDataAndGameInitEntersGamePlay
     EXPECT_EQ(requests.Count(), 1);
 }
 
+TEST(GIProvider, TheGameDataIsARuntimeServiceForTheLifeOfTheGroup) {
+    Game g;
+    g.WithAppContainer();
+    g.OpenPlayScene();
+    ASSERT_TRUE(g.Root().IsRunning());
+    const auto* data = g.rt.Services().Get<General::CurrentGameData>();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Money(), 42);
+    g.rt.Tick(1.0 / 60.0);
+    EXPECT_EQ(g.rt.Services().Get<General::CurrentGameData>(), data);
+
+    // Leaving the play scene destroys the group: the service answers gone.
+    ASSERT_TRUE(g.scenes.LoadScene(0));
+    g.rt.Tick(1.0 / 60.0);
+    ASSERT_EQ(g.rt.FindObjectOfType<EcsStartup>(), nullptr);
+    EXPECT_EQ(g.rt.Services().Get<General::CurrentGameData>(), nullptr);
+}
+
 TEST(GIProvider, PlaySceneOpenedWithoutTheAppContainerGoesBackToTheStartScene) {
     Game g;
     ScopedLogCapture log;
@@ -254,6 +272,7 @@ TEST(GIProvider, PlaySceneOpenedWithoutTheAppContainerGoesBackToTheStartScene) {
     EXPECT_TRUE(g.haptics.Pulses().empty());
     // No game system ran: no game-play state was entered.
     EXPECT_TRUE(g.Root().GetWorld()->GetFilter<Inc<Modules::EventGroup::GamePlayState>>().IsEmpty());
+    EXPECT_EQ(g.rt.Services().Get<General::CurrentGameData>(), nullptr); // its data went at once
 
     g.rt.Tick(1.0 / 60.0); // the start scene replaces the play scene at the end of this frame
     EXPECT_EQ(g.scenes.GetActiveScene().Name(), "start");
