@@ -1,0 +1,78 @@
+#pragma once
+// AudioService: the game's one way to make a sound. It owns the synthesised sounds (by name), the
+// mixer and the device, applies the sound and music switches, and keeps what the run report shows
+// (sounds started by name, the mix's peak). Main thread only; the device's thread meets it only
+// inside the mixer.
+//
+//   audio.Load("coin", coinSound);   // synthesised once, here
+//   audio.Play("coin");              // a little random pitch per play when the sound asks for it
+//   audio.SetMusic("music_loop");    // the looping tune on the music bus, while music is on
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/audio/IAudioDevice.h"
+#include "engine/audio/Mixer.h"
+#include "engine/audio/Sound.h"
+#include "engine/audio/Synth.h"
+
+namespace Engine::Audio {
+
+class AudioService {
+public:
+    static constexpr int DefaultSampleRate = 48000;
+
+    // `device` may be null (silent: sounds are still counted). The device is opened here.
+    explicit AudioService(std::unique_ptr<IAudioDevice> device, int sampleRate = DefaultSampleRate);
+    ~AudioService();
+    AudioService(const AudioService&) = delete;
+    AudioService& operator=(const AudioService&) = delete;
+
+    // Synthesises `sound` under `name`; a sound that fails ValidateSound is refused (logged, false).
+    // Loading a name again is refused too: buffers stay put while the mixer may be reading them.
+    bool Load(const std::string& name, const Sound& sound);
+    bool Has(std::string_view name) const { return _sounds.find(name) != _sounds.end(); }
+    const SoundBuffer* Find(std::string_view name) const;
+
+    // Starts an effect. Nothing (and nothing counted) while sound is off or for an unknown name.
+    // `params.Pitch` is multiplied by the sound's random pitch shift.
+    void Play(std::string_view name, PlayParams params = {});
+
+    // The looping tune to play while music is on; empty: none.
+    void SetMusic(std::string name);
+
+    void SetSoundEnabled(bool on);
+    void SetMusicEnabled(bool on);
+    bool SoundEnabled() const { return _soundOn; }
+    bool MusicEnabled() const { return _musicOn; }
+    // The game is silent without focus or in the background; it resumes where it was.
+    void SetFocused(bool focused);
+
+    // Once a frame, with the frame's real seconds.
+    void Update(double seconds);
+
+    const std::map<std::string, std::int64_t, std::less<>>& Started() const { return _started; }
+    float Peak() const { return _mixer.Peak(); }
+    Mixer& GetMixer() { return _mixer; }
+    IAudioDevice* Device() { return _device.get(); }
+
+private:
+    void RestartMusic();
+    float Jitter(float semitones);
+
+    Mixer _mixer;
+    std::unique_ptr<IAudioDevice> _device;
+    std::map<std::string, std::unique_ptr<SoundBuffer>, std::less<>> _sounds;
+    std::map<std::string, std::int64_t, std::less<>> _started;
+    std::string _music;
+    std::uint32_t _musicTicket = 0;
+    bool _soundOn = true;
+    bool _musicOn = true;
+    bool _focused = true;
+    std::uint32_t _jitterState = 0x2545F491u; // own generator: sounds never change the game's draws
+};
+
+} // namespace Engine::Audio
