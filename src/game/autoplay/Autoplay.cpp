@@ -1,0 +1,74 @@
+#include "src/game/autoplay/Autoplay.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/scene/Runtime.h"
+#include "src/game/app/GIProvider.h"
+#include "src/root_ecs/EcsStartup.h"
+
+namespace Modules::Quorvel::Autoplay {
+
+using Engine::Core::Vector2;
+using Engine::Core::Vector3;
+
+Autoplay::Autoplay(Engine::Scene::Runtime& runtime, BrainTuning tuning) : _runtime(runtime), _brain(tuning) {}
+
+Engine::Ecs::World* Autoplay::FindWorld() {
+    if (_root.Get() == nullptr) _root.Set(_runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>());
+    auto* root = _root.Get();
+    return root != nullptr && root->IsRunning() ? root->GetWorld() : nullptr;
+}
+
+App::GIProvider* Autoplay::FindProvider() {
+    if (_provider.Get() == nullptr) _provider.Set(_runtime.FindObjectOfType<App::GIProvider>());
+    return _provider.Get();
+}
+
+namespace {
+
+// The screen direction of `to` seen from `from` through `camera`; the ground direction (x, z)
+// when there is no camera or either point lies behind it.
+Vector2 ScreenDirection(const Engine::Camera::Camera* camera, Vector3 from, Vector3 to) {
+    if (camera != nullptr) {
+        const Vector3 a = camera->WorldToScreenPoint(from);
+        const Vector3 b = camera->WorldToScreenPoint(to);
+        if (a.z > 0.0f && b.z > 0.0f) return {b.x - a.x, b.y - a.y};
+    }
+    return {to.x - from.x, to.z - from.z};
+}
+
+} // namespace
+
+void Autoplay::Poll(std::int64_t, Engine::Platform::InputSink& sink) {
+    Engine::Ecs::World* world = FindWorld();
+    if (world == nullptr) {
+        _finger.Lift(sink);
+        return;
+    }
+    const auto* data = _runtime.Services().Get<General::CurrentGameData>();
+    const App::GIProvider* provider = FindProvider();
+    int capacity = General::PileConfig{}.MaxGarbage;
+    float radius = DefaultRadius;
+    if (provider != nullptr) {
+        if (const auto* player = provider->PlayerConfig.Get()) capacity = player->MaxGarbage;
+        if (const auto* joystick = provider->JoystickConfig.Get()) radius = joystick->Radius;
+    }
+    ReadField(*world, data, capacity, _view);
+
+    const Order order = _brain.Think(_view, _runtime.GetClock().TimeAsDouble());
+    if (order.Kind != _lastGoal || !(order.Subject == _lastSubject)) {
+        if (order.Kind != Goal::Idle) ++_begun[static_cast<int>(order.Kind)];
+        _lastGoal = order.Kind;
+        _lastSubject = order.Subject;
+    }
+    if (!order.Move) {
+        _finger.Lift(sink);
+        return;
+    }
+    const auto* camera = Engine::Camera::Camera::Main(_runtime);
+    Engine::Platform::ScreenSize screen;
+    if (camera != nullptr) screen = {camera->PixelWidth(), camera->PixelHeight()};
+    _finger.Steer(ScreenDirection(camera, _view.Player, order.Target), VirtualFinger::RestPoint(screen),
+                  radius, sink);
+}
+
+} // namespace Modules::Quorvel::Autoplay
