@@ -13,6 +13,8 @@
 #include "src/game/general/GeneralTypes.h"
 #include "src/game/joystick/JoystickTypes.h"
 #include "src/game/player/PlayerTypes.h"
+#include "src/game/buildings/BuildingsTypes.h"
+#include "src/game/tiles/TilesTypes.h"
 #include "src/game/ui/StateTransitionButton.h"
 #include "src/level_spawner/LevelSpawnerTypes.h"
 #include "src/physics_bridge/PhysicsBridgeTypes.h"
@@ -48,6 +50,8 @@ void RegisterGameTypes(Engine::Scene::TypeRegistry& components, Engine::Scene::C
     Modules::Quorvel::General::RegisterGeneralTypes(components, configs);
     Modules::Quorvel::Joystick::RegisterJoystickTypes(components, configs);
     Modules::Quorvel::Player::RegisterPlayerTypes(components);
+    Modules::Quorvel::Tiles::RegisterTilesTypes(components);
+    Modules::Quorvel::Buildings::RegisterBuildingsTypes(components);
     Modules::LevelSpawner::RegisterLevelSpawnerTypes(components, configs);
     Modules::Utils::RegisterUtilsTypes(configs);
 }

@@ -4,7 +4,7 @@
 
 namespace Engine::Audio {
 
-// Registers the "Sound" document type.
+// Registers the "Sound" and "SoundBank" document types.
 void RegisterAudioTypes(Scene::ConfigAssetTypes& configs);
 
 } // namespace Engine::Audio

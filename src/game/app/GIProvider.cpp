@@ -19,6 +19,11 @@
 #include "src/game/joystick/JoystickPanelDrawer.h"
 #include "src/game/joystick/JoystickSystem.h"
 #include "src/game/player/PlayerMovementSystem.h"
+#include "src/game/tiles/DelaySystem.h"
+#include "src/game/tiles/ResourcesTransferringSystem.h"
+#include "src/game/tiles/TileInitSystem.h"
+#include "src/game/tiles/TileTriggerSystem.h"
+#include "src/game/tiles/TilesUnlockSystem.h"
 #include "src/physics_bridge/ContactComponents.h"
 #include "src/player_level/ProgressionInfoSaveDataLoader.h"
 #include "src/user_input/PrimaryPointer.h"
@@ -125,15 +130,19 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
     const Modules::UserInput::PrimaryPointer pointer(runtime);
 
     // The run order of the game. Places still empty: 3 StorageUIInitSystem, 4 CheatKeysSystem,
-    // 7 TileInitSystem, 9 TileTriggerSystem, 10 ResourcesTransferringSystem, 11 TilesUnlockSystem,
-    // 12 DelaySystem, 13 UpgradeSystem, 14 BotSpawnSystem, 15 BotTargetFindingSystem,
+    // 13 UpgradeSystem, 14 BotSpawnSystem, 15 BotTargetFindingSystem,
     // 16 BotStateSystem, 17 GarbageCollectionSystem, 18 GarbagePileSystem, 19 CoinsCollectionSystem,
     // 20 ResourcesCounterSystem, 24 TimedDestructorSystem.
     group->Add<GameInit>(Modules::PlayerLevel::FindPrefs(runtime)); // 1
     group->Add<General::SceneEntitiesInitSystem>();                 // 2
     group->Add<Joystick::JoystickSystem>(joystick, pointer);        // 5
     group->Add<Joystick::JoystickPanelDrawer>(joystick);            // 6
+    group->Add<Tiles::TileInitSystem>();                            // 7
     group->Add<Player::PlayerMovementSystem>();                     // 8
+    group->Add<Tiles::TileTriggerSystem>();                         // 9
+    group->Add<Tiles::ResourcesTransferringSystem>();               // 10
+    group->Add<Tiles::TilesUnlockSystem>();                         // 11
+    group->Add<Tiles::DelaySystem>();                               // 12
     group->Add<General::GroundingSystem>(GroundLayerMask);          // 21
     group->Add<General::WavesSystem>(WavesConfig);                  // 22
     group->Add<EventHandlers::OnGamePlayStateEnter>();              // 23

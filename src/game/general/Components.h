@@ -22,6 +22,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Text.h"
 
@@ -97,6 +98,10 @@ struct AnimalReference {
 // ---- Tiles ----
 
 enum class TileState { Garbage = 0, Empty = 1, Ground = 2 }; // Empty: for sale
+
+inline void Describe(Engine::Scene::EnumDesc<TileState>& d) {
+    d.Value("Garbage", TileState::Garbage).Value("Empty", TileState::Empty).Value("Ground", TileState::Ground);
+}
 
 struct Tile {
     TileState State = TileState::Garbage;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "engine/audio/Sound.h"
 #include "engine/scene/AssetRef.h"
 #include "engine/scene/DocumentStore.h"
 #include "engine/scene/Json.h"
@@ -87,10 +88,16 @@ void WavesConfig::Validate(std::vector<ConfigProblem>& out) const {
 
 DocumentProblems ConfigProblems(const Engine::Scene::ConfigAsset& asset,
                                 const Engine::Scene::DocumentStore* store, const std::string& fallbackName) {
-    const auto* rules = dynamic_cast<const IValidatedConfig*>(&asset);
-    if (rules == nullptr) return {};
     std::vector<ConfigProblem> found;
-    rules->Validate(found);
+    if (const auto* rules = dynamic_cast<const IValidatedConfig*>(&asset)) {
+        rules->Validate(found);
+    } else if (const auto* sound = dynamic_cast<const Engine::Audio::Sound*>(&asset)) {
+        // The engine's sounds carry their rules themselves (the engine knows no game interfaces).
+        for (auto& problem : Engine::Audio::ValidateSound(*sound))
+            found.push_back({std::move(problem.Pointer), std::move(problem.Message)});
+    } else {
+        return {};
+    }
     std::string file = fallbackName;
     if (!asset.AssetPath().empty())
         file = store != nullptr ? store->DisplayPath(asset.AssetPath()) : asset.AssetPath();

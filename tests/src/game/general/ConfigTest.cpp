@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/audio/AudioTypes.h"
 #include "engine/scene/AssetCheck.h"
 #include "src/game/general/ConfigValidation.h"
 #include "src/game/general/GameConfig.h"
@@ -165,3 +166,20 @@ TEST(ConfigRulesTest, TheGamesAssetsKeepTheRules) {
 }
 
 } // namespace
+
+TEST(ConfigRulesTest, ASoundOutOfItsRangesIsNamedByFileAndField) {
+    GeneralTest::ConfigFolder folder("general_rules_sound");
+    folder.Write("sounds/ok.json", R"({"type": "Sound", "Frequency": 880, "Duration": 0.1})");
+    folder.Write("sounds/loud.json",
+                 R"({"type": "Sound", "Gain": 3, "Notes": [{"Time": 0.15, "Duration": 0.1}]})");
+    const auto registerTypes = [](Engine::Scene::TypeRegistry& types,
+                                  Engine::Scene::ConfigAssetTypes& configs) {
+        RegisterGeneralTypes(types, configs);
+        Engine::Audio::RegisterAudioTypes(configs);
+    };
+    std::ostringstream out;
+    EXPECT_EQ(RunConfigRuleCheck(folder.Path().string(), out, registerTypes), 1);
+    const std::string file = folder.Path().string() + "/sounds/loud.json: ";
+    EXPECT_EQ(out.str(), file + "/Gain: expected a value in [0, 1], found 3\n" + file +
+                             "/Notes/0: the note ends at 0.25 s, after the sound's Duration of 0.2 s\n");
+}
