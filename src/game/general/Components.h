@@ -73,6 +73,14 @@ struct GarbagePile {
     int LayerInd = 0;
     TransformRef BlocksParent;
     std::vector<PooledVisualRef> Blocks; // a stack: the most recently placed last
+
+    // The next block's slot (column, layer, row) in slot units: times the spacing for a local
+    // position. One past the row's end right after a row fills (the wrap happens at the next add).
+    Engine::Core::Vector3 CurrentPosition() const {
+        return {static_cast<float>(ColumnInd), static_cast<float>(LayerInd), static_cast<float>(RowInd)};
+    }
+    // Back to the first slot; the blocks stay. Taking blocks away never moves the indices back.
+    void Reset() { RowInd = ColumnInd = LayerInd = 0; }
 };
 
 // One-frame: put Value blocks into the entity's pile.

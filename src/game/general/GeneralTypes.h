@@ -5,7 +5,8 @@
 
 namespace Modules::Quorvel::General {
 
-// Document names: configs GameConfig, PileConfig, UpgradeConfig, WavesConfig; struct Iteration.
+// Document names: configs GameConfig, PileConfig, UpgradeConfig, WavesConfig; struct Iteration;
+// components WavesWater, GarbagePileTemplate, GarbageTemplate, GarbageAnimalViewComponent.
 void RegisterGeneralTypes(Engine::Scene::TypeRegistry& types, Engine::Scene::ConfigAssetTypes& configs);
 
 } // namespace Modules::Quorvel::General
