@@ -73,6 +73,10 @@ const std::map<std::string, Flag>& Flags() {
              o.Input = v;
              return Expect(!v.empty(), "--input", v, "a file name");
          }}},
+        {"--autoplay", {nullptr, [](Options& o, const std::string&) {
+             o.Autoplay = true;
+             return std::optional<std::string>{};
+         }}},
         {"--screen", {"WxH", [](Options& o, const std::string& v) {
              const auto size = Engine::Platform::ParseScreenSize(v);
              if (size) o.Screen = *size;
@@ -128,6 +132,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (auto error = flag->second.Apply(options, value)) return ParseError{*error};
     }
+    // One finger: a script and the automatic player would fight over the pointer.
+    if (options.Autoplay && options.Input)
+        return ParseError{"--autoplay and --input both drive the pointer; use one of them"};
     return options;
 }
 
@@ -143,6 +150,8 @@ std::string UsageText() {
            "  --input FILE        play scripted pointer and key events: a JSON list of\n"
            "                      {\"frame\": N, \"pointer\": \"down\"|\"move\"|\"up\", \"x\": X, \"y\": Y}\n"
            "                      and {\"frame\": N, \"key\": \"S\"} (pixels from the bottom-left corner)\n"
+           "  --autoplay          an automatic player plays the round through the pointer:\n"
+           "                      collects garbage, sells it at the base, buys tiles\n"
            "  --screen WxH        headless and offscreen screen size in pixels (default 1280x720)\n"
            "  --screenshot FILE   render offscreen and write the last frame as a PNG\n"
            "  --check-assets [DIR] check every document under DIR (default: the game's assets)\n"

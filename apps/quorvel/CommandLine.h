@@ -23,6 +23,7 @@ struct Options {
     std::optional<std::string> Screenshot;  // render offscreen, write this PNG after the last frame
     std::optional<std::string> CheckAssets; // validate documents under this folder and exit
     std::optional<std::string> Input;    // scripted pointer and key events (GameInput.h)
+    bool Autoplay = false;               // the automatic player drives the pointer
     Engine::Platform::ScreenSize Screen; // headless screen size, pixels
     bool Help = false;
 };

@@ -103,6 +103,7 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
         if (auto* world = root->GetWorld()) {
             summary.Entities = world->AliveCount();
             ReadGameState(*world, summary);
+            summary.Economy = ReadEconomy(runtime, *world);
             summary.ScreensJson = Modules::UICore::ScreensJson(Modules::UICore::CollectScreens(*world));
         }
     Modules::Currency::WalletsFacade* wallets = nullptr;
@@ -134,6 +135,24 @@ std::string ReportJson(const RunSummary& summary) {
         report["joystick"] = {{"input", *summary.JoystickInput}};
     } else {
         report["joystick"] = nullptr;
+    }
+    if (summary.Economy) {
+        const EconomyReport& e = *summary.Economy;
+        report["economy"] = {{"money", e.Money},
+                             {"garbage", e.Garbage},
+                             {"piecesSpawned", e.PiecesSpawned},
+                             {"piecesOnWater", e.PiecesOnWater},
+                             {"piecesCollected", e.PiecesCollected},
+                             {"blocksSold", e.BlocksSold},
+                             {"moneyInFlight", e.MoneyInFlight},
+                             {"moneyEarned", e.MoneyEarned},
+                             {"moneySpent", e.MoneySpent},
+                             {"tiles", {{"garbage", e.Tiles.Garbage},
+                                        {"forSale", e.Tiles.ForSale},
+                                        {"ground", e.Tiles.Ground},
+                                        {"locked", e.Tiles.Locked}}}};
+    } else {
+        report["economy"] = nullptr;
     }
     return report.dump(2) + "\n";
 }

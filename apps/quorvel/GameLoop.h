@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/quorvel/CommandLine.h"
+#include "apps/quorvel/EconomyReport.h"
 
 namespace Quorvel::App {
 
@@ -32,6 +33,7 @@ struct RunSummary {
     std::string ScreensJson = "[]"; // [{"layer", "id", "active"}] of the screens the UI core made
     std::optional<PlayerReport> PlayerState;           // absent without a player in the world
     std::optional<std::array<float, 2>> JoystickInput; // absent without a joystick
+    std::optional<EconomyReport> Economy;              // absent without a round being played
 };
 
 // Ticks the game until the options' frame or game-time limit, a quit request of the platform or a
@@ -40,7 +42,10 @@ struct RunSummary {
 RunSummary RunFrames(Game& game, Presentation& presentation, const Options& options,
                      const volatile bool& stopRequested);
 
-// {"frames", "gameSeconds", "activeScene", "entities", "frameMs": {"median", "p99", "max"}, "wallets"}
+// {"frames", "gameSeconds", "activeScene", "entities", "frameMs": {"median", "p99", "max"}, "wallets",
+//  ..., "economy": {"money", "garbage", "piecesSpawned", "piecesOnWater", "piecesCollected",
+//  "blocksSold", "moneyInFlight", "moneyEarned", "moneySpent", "tiles": {"garbage", "forSale",
+//  "ground", "locked"}} or null}
 std::string ReportJson(const RunSummary& summary);
 
 } // namespace Quorvel::App

@@ -18,6 +18,7 @@
 #include "engine/platform/IPlatform.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/scene/AssetCheck.h"
+#include "src/game/autoplay/Autoplay.h"
 #include "src/game/general/ConfigValidation.h"
 
 namespace {
@@ -99,7 +100,14 @@ int main(int argc, char** argv) {
         std::cerr << "quorvel: cannot start: " << error << "\n";
         return 1;
     }
+    // The automatic player acts through the platform's pointer, polled at frame step 2.
+    std::optional<Modules::Quorvel::Autoplay::Autoplay> autoplay;
+    if (options.Autoplay) {
+        autoplay.emplace(game.GetRuntime());
+        presentation->Platform().SetInputSource(&*autoplay);
+    }
     const RunSummary summary = RunFrames(game, *presentation, options, stopRequested);
+    if (autoplay) presentation->Platform().SetInputSource(nullptr);
     if (options.Report && !WriteFile(*options.Report, ReportJson(summary))) {
         std::cerr << "quorvel: --report: cannot write \"" << *options.Report << "\"\n";
         return 1;

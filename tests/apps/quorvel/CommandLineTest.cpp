@@ -16,7 +16,7 @@ std::string ErrorOf(const std::vector<std::string>& args) {
 
 TEST(CommandLine, ReadsEveryFlagInBothSpellings) {
     const auto result = ParseCommandLine({"--headless", "--frames", "120", "--seconds=2.5", "--fixed-dt", "0.02",
-                                          "--seed=7", "--data", "/tmp/q", "--report", "r.json"});
+                                          "--seed=7", "--data", "/tmp/q", "--report", "r.json", "--autoplay"});
     ASSERT_TRUE(std::holds_alternative<Options>(result)) << ErrorOf({});
     const Options& o = std::get<Options>(result);
     EXPECT_TRUE(o.Headless);
@@ -26,6 +26,8 @@ TEST(CommandLine, ReadsEveryFlagInBothSpellings) {
     EXPECT_EQ(o.Seed, 7u);
     EXPECT_EQ(o.DataDir, "/tmp/q");
     EXPECT_EQ(o.Report, "r.json");
+    EXPECT_TRUE(o.Autoplay);
+    EXPECT_FALSE(std::get<Options>(ParseCommandLine({"--headless"})).Autoplay);
 }
 
 TEST(CommandLine, BadInputNamesTheFlag) {
@@ -44,6 +46,8 @@ TEST(CommandLine, BadInputNamesTheFlag) {
         {{"--seed", "99999999999"}, "--seed: expected a whole number from 0 to 4294967295, got \"99999999999\""},
         {{"--data="}, "--data: expected a folder, got \"\""},
         {{"--headless=yes"}, "--headless: takes no value"},
+        {{"--autoplay=1"}, "--autoplay: takes no value"},
+        {{"--input", "a.json", "--autoplay"}, "--autoplay and --input both drive the pointer; use one of them"},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.Args), c.Message) << c.Args[0];
 }
