@@ -13,6 +13,7 @@
 #include "src/game/general/GeneralTypes.h"
 #include "src/game/joystick/JoystickTypes.h"
 #include "src/game/player/PlayerTypes.h"
+#include "src/game/pools/PoolsTypes.h"
 #include "src/game/buildings/BuildingsTypes.h"
 #include "src/game/tiles/TilesTypes.h"
 #include "src/game/ui/StateTransitionButton.h"
@@ -22,6 +23,7 @@
 #include "src/root_ecs/RootEcsTypes.h"
 #include "src/ui_core/UICoreTypes.h"
 #include "src/user_input/UserInputTypes.h"
+#include "src/utils/EffectsTypes.h"
 #include "src/utils/UtilsTypes.h"
 #include "src/vibro_service/VibroServiceTypes.h"
 #include "src/view_hub/ViewHubTypes.h"
@@ -54,6 +56,8 @@ void RegisterGameTypes(Engine::Scene::TypeRegistry& components, Engine::Scene::C
     Modules::Quorvel::Buildings::RegisterBuildingsTypes(components);
     Modules::LevelSpawner::RegisterLevelSpawnerTypes(components, configs);
     Modules::Utils::RegisterUtilsTypes(configs);
+    Modules::Utils::RegisterEffectsTypes(components);
+    Modules::Quorvel::Pools::RegisterPoolsTypes(components);
 }
 
 } // namespace Quorvel::App

@@ -13,12 +13,16 @@
 #include "src/game/event_handlers/OnGamePlayStateEnter.h"
 #include "src/game/general/Components.h"
 #include "src/game/general/CurrentGameData.h"
+#include "src/game/general/GarbageCollectionSystem.h"
+#include "src/game/general/GarbagePileSystem.h"
 #include "src/game/general/GroundingSystem.h"
 #include "src/game/general/SceneEntitiesInitSystem.h"
 #include "src/game/general/WavesSystem.h"
 #include "src/game/joystick/JoystickPanelDrawer.h"
 #include "src/game/joystick/JoystickSystem.h"
 #include "src/game/player/PlayerMovementSystem.h"
+#include "src/game/pools/CoinsPool.h"
+#include "src/game/pools/GarbageBlocksPool.h"
 #include "src/game/tiles/DelaySystem.h"
 #include "src/game/tiles/ResourcesTransferringSystem.h"
 #include "src/game/tiles/TileInitSystem.h"
@@ -27,6 +31,7 @@
 #include "src/physics_bridge/ContactComponents.h"
 #include "src/player_level/ProgressionInfoSaveDataLoader.h"
 #include "src/user_input/PrimaryPointer.h"
+#include "src/utils/TimedDestructorSystem.h"
 
 namespace Modules::Quorvel::App {
 
@@ -71,6 +76,42 @@ private:
     Engine::Scene::Runtime* _runtime = nullptr;
 };
 
+constexpr int CoinsPrewarm = 20;
+constexpr int BlocksPrewarm = 300;
+
+// A scene copy of the pool template `poolField`, prewarmed with `count` copies of `itemField`. A
+// missing or wrong template is an error, and an empty pool object stands in for it so the systems
+// still get a pool (it makes its objects on demand, from whatever template they pass).
+template <class Pool>
+Pool& MakePool(const GIProvider& provider, Engine::Scene::Runtime& runtime,
+               const GameConfig::Prefab& poolTemplate, const char* poolField, const GameConfig::Prefab& item,
+               const char* itemField, int count) {
+    Pool* pool = nullptr;
+    if (const Engine::Scene::GameObject* source = poolTemplate.Get()) {
+        Engine::Scene::GameObject& copy = runtime.Instantiate(*source);
+        pool = copy.GetComponent<Pool>();
+        if (pool == nullptr) runtime.Destroy(copy);
+    }
+    if (pool == nullptr) {
+        Engine::Core::Log::Error(std::string("GIProvider: GameConfig.") + poolField + " \"" +
+                                     poolTemplate.Path() + "\" is not set or holds no " + poolField +
+                                     "; an empty pool stands in",
+                                 provider.Name());
+        pool = &runtime.CreateObject(poolField).AddComponent<Pool>();
+    }
+    const Engine::Scene::GameObject* itemTemplate = item.Get();
+    const auto* visuals =
+        itemTemplate != nullptr ? itemTemplate->GetComponent<Pools::PoolableVisuals>() : nullptr;
+    if (visuals != nullptr) {
+        pool->Prewarm(count, *visuals);
+    } else {
+        Engine::Core::Log::Error(std::string("GIProvider: GameConfig.") + itemField + " \"" + item.Path() +
+                                     "\" is not set or has no PoolableVisuals; its pool is not prewarmed",
+                                 provider.Name());
+    }
+    return *pool;
+}
+
 void ReportUnset(const GIProvider& provider, const char* field) {
     Engine::Core::Log::Error(std::string("GIProvider: ") + field + " is not set; its defaults are used",
                              provider.Name());
@@ -85,9 +126,6 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
     auto group = std::make_unique<Engine::Ecs::EcsSystems>(world, std::string(GroupName));
     auto* haptics = runtime.Services().Get<Engine::Haptics::IHaptics>();
 
-    // The coins and blocks pools (prewarmed with 20 coins and 300 blocks) are made here, before
-    // the game data, once the pools exist.
-
     auto holder = std::make_unique<GameDataHolder>();
     holder->GameAsset = GameConfig;
     holder->PlayerAsset = PlayerConfig;
@@ -96,6 +134,13 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
         ReportUnset(*this, "GameConfig");
         game = &holder->DefaultGame;
     }
+
+    // The pools live in the play scene, as the scene copies of their templates.
+    auto& coins = MakePool<Pools::CoinsPool>(*this, runtime, game->CoinsPool, "CoinsPool", game->CoinPrefab,
+                                             "CoinPrefab", CoinsPrewarm);
+    auto& blocks =
+        MakePool<Pools::GarbageBlocksPool>(*this, runtime, game->GarbageBlocksPool, "GarbageBlocksPool",
+                                           game->GarbageBlockPrefab, "GarbageBlockPrefab", BlocksPrewarm);
     General::PileConfig* player = PlayerConfig.Instance();
     if (player == nullptr) {
         ReportUnset(*this, "PlayerConfig");
@@ -131,8 +176,7 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
 
     // The run order of the game. Places still empty: 3 StorageUIInitSystem, 4 CheatKeysSystem,
     // 13 UpgradeSystem, 14 BotSpawnSystem, 15 BotTargetFindingSystem,
-    // 16 BotStateSystem, 17 GarbageCollectionSystem, 18 GarbagePileSystem, 19 CoinsCollectionSystem,
-    // 20 ResourcesCounterSystem, 24 TimedDestructorSystem.
+    // 16 BotStateSystem, 19 CoinsCollectionSystem, 20 ResourcesCounterSystem.
     group->Add<GameInit>(Modules::PlayerLevel::FindPrefs(runtime)); // 1
     group->Add<General::SceneEntitiesInitSystem>();                 // 2
     group->Add<Joystick::JoystickSystem>(joystick, pointer);        // 5
@@ -143,14 +187,18 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
     group->Add<Tiles::ResourcesTransferringSystem>();               // 10
     group->Add<Tiles::TilesUnlockSystem>();                         // 11
     group->Add<Tiles::DelaySystem>();                               // 12
+    group->Add<General::GarbageCollectionSystem>();                 // 17
+    group->Add<General::GarbagePileSystem>();                       // 18
     group->Add<General::GroundingSystem>(GroundLayerMask);          // 21
     group->Add<General::WavesSystem>(WavesConfig);                  // 22
     group->Add<EventHandlers::OnGamePlayStateEnter>();              // 23
+    group->Add<Modules::Utils::TimedDestructorSystem>();            // 24
 
     group->Inject(player);
     group->Inject(holder->Data.get());
     group->Inject(game);
-    // The coins pool and the blocks pool follow the GameConfig here.
+    group->Inject(&coins);
+    group->Inject(&blocks);
     group->Inject(&runtime);
 
     endFrame.OneFrame<Modules::EventGroup::StateEnter>()
