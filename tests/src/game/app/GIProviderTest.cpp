@@ -27,6 +27,9 @@
 #include "src/game/general/UpgradeConfig.h"
 #include "src/game/general/WavesConfig.h"
 #include "src/game/joystick/JoystickTypes.h"
+#include "src/game/pools/CoinsPool.h"
+#include "src/game/pools/GarbageBlocksPool.h"
+#include "src/game/pools/PoolsTypes.h"
 #include "src/player_level/ProgressionInfo.h"
 #include "src/root_ecs/EcsStartup.h"
 #include "src/root_ecs/RootEcsTypes.h"
@@ -66,7 +69,17 @@ struct Content {
                 {"type": "EcsStartup", "_systemProviders": )" +
                                       providers + R"(}]}]})");
         Write(Root / "joystick.json", R"({"type": "JoystickConfig", "Radius": 100})");
-        Write(Root / "game.json", R"({"type": "GameConfig", "StartMoney": 42})");
+        Write(Root / "game.json", R"({"type": "GameConfig", "StartMoney": 42, "CoinsPool": "coins_pool.json",
+                "CoinPrefab": "coin.json", "GarbageBlocksPool": "blocks_pool.json", "GarbageBlockPrefab": "block.json"})");
+        for (const char* pool : {"coins_pool", "blocks_pool"})
+            Write(Root / (std::string(pool) + ".json"),
+                  std::string(R"({"type": "Prefab", "objects": [{"name": ")") + pool +
+                      R"(", "components": [{"type": ")" +
+                      (std::string(pool) == "coins_pool" ? "CoinsPool" : "GarbageBlocksPool") + R"("}]}]})");
+        for (const char* item : {"coin", "block"})
+            Write(Root / (std::string(item) + ".json"),
+                  std::string(R"({"type": "Prefab", "objects": [{"name": ")") + item +
+                      R"(", "components": [{"type": "PoolableVisuals"}]}]})");
         Write(Root / "player.json", R"({"type": "PileConfig", "Speed": 5, "StartGarbage": 3})");
         Write(Root / "bot.json", R"({"type": "PileConfig", "Speed": 4})");
         Write(Root / "upgrades.json", R"({"type": "UpgradeConfig", "StorageUpgradePrices": [10, 20],
@@ -95,6 +108,7 @@ struct Game {
         Modules::RootEcs::RegisterRootEcsTypes(rt.Types());
         Modules::Container::RegisterContainerTypes(rt.Types(), store.ConfigTypes());
         Modules::Quorvel::Joystick::RegisterJoystickTypes(rt.Types(), store.ConfigTypes());
+        Modules::Quorvel::Pools::RegisterPoolsTypes(rt.Types());
         store.ConfigTypes().Register<General::GameConfig>("GameConfig");
         store.ConfigTypes().Register<General::PileConfig>("PileConfig");
         store.ConfigTypes().Register<General::UpgradeConfig>("UpgradeConfig");
@@ -142,10 +156,20 @@ TEST(GIProvider, BuildsTheGameGroupInRunOrderWithItsOneFrameSignals) {
                                               "Modules::Quorvel::General::SceneEntitiesInitSystem",
                                               "Modules::Quorvel::Joystick::JoystickSystem",
                                               "Modules::Quorvel::Joystick::JoystickPanelDrawer",
+                                              "Modules::Quorvel::Tiles::TileInitSystem",
                                               "Modules::Quorvel::Player::PlayerMovementSystem",
+                                              "Modules::Quorvel::Tiles::TileTriggerSystem",
+                                              "Modules::Quorvel::Tiles::ResourcesTransferringSystem",
+                                              "Modules::Quorvel::Tiles::TilesUnlockSystem",
+                                              "Modules::Quorvel::Tiles::DelaySystem",
+                                              "Modules::Quorvel::General::GarbageCollectionSystem",
+                                              "Modules::Quorvel::General::GarbagePileSystem",
+                                              "Modules::Quorvel::UI::CoinsCollectionSystem",
+                                              "Modules::Quorvel::UI::ResourcesCounterSystem",
                                               "Modules::Quorvel::General::GroundingSystem",
                                               "Modules::Quorvel::General::WavesSystem",
                                               "Modules::Quorvel::EventHandlers::OnGamePlayStateEnter",
+                                              "Modules::Utils::TimedDestructorSystem",
                                               "GameDataHolder",
                                           }));
     EXPECT_EQ(MemberNames(g.EndFrame()), (std::vector<std::string>{
@@ -163,6 +187,33 @@ TEST(GIProvider, BuildsTheGameGroupInRunOrderWithItsOneFrameSignals) {
     EXPECT_EQ(g.tweens.TweenCapacity(), 500);
     EXPECT_EQ(g.tweens.SequenceCapacity(), 300);
     EXPECT_TRUE(g.haptics.Events().empty());
+
+    // The pools: scene copies of their templates, prewarmed.
+    const auto coins = g.rt.FindObjectsOfType<Modules::Quorvel::Pools::CoinsPool>();
+    const auto blocks = g.rt.FindObjectsOfType<Modules::Quorvel::Pools::GarbageBlocksPool>();
+    ASSERT_EQ(coins.size(), 1u);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(coins[0]->FreeCount(), 20);
+    EXPECT_EQ(blocks[0]->FreeCount(), 300);
+    EXPECT_EQ(coins[0]->GetGameObject().GetScene().Name(), "play");
+}
+
+TEST(GIProvider, MissingPoolTemplatesAreNamedAndTheGameRunsOnStandIns) {
+    Game g;
+    Write(g.content.Root / "game.json", R"({"type": "GameConfig", "GarbageBlockPrefab": "block.json"})");
+    g.WithAppContainer();
+    ScopedLogCapture log;
+    g.OpenPlayScene();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "GameConfig.CoinsPool \"\" is not set"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "GameConfig.CoinPrefab"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "GameConfig.GarbageBlocksPool"));
+    ASSERT_TRUE(g.Root().IsRunning());
+    const auto blocks = g.rt.FindObjectsOfType<Modules::Quorvel::Pools::GarbageBlocksPool>();
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0]->FreeCount(), 300) << "a stand-in pool still holds the blocks";
+    EXPECT_EQ(g.rt.FindObjectsOfType<Modules::Quorvel::Pools::CoinsPool>().size(), 1u);
+    g.rt.Tick(1.0 / 60.0); // the game runs
+    EXPECT_TRUE(g.Root().IsRunning());
 }
 
 // Reads the shared objects the game group was given, from inside the group.
@@ -295,7 +346,7 @@ TEST(GIProvider, UnsetConfigurationsAreNamedAndDefaultsUsed) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "GIProvider: JoystickConfig is not set"));
     // The game still starts, on the defaults.
     EXPECT_TRUE(g.Root().IsRunning());
-    EXPECT_EQ(g.GameGroup().Members().size(), 9u);
+    EXPECT_EQ(g.GameGroup().Members().size(), 19u);
 }
 
 // ---- One-frame game signals ----
