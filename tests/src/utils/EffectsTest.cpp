@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/ecs/Ecs.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/AssetRef.h"
 #include "engine/scene/Runtime.h"
 #include "src/root_ecs/TimeService.h"
 #include "src/utils/AnimTween.h"
 #include "src/utils/DestroyInTime.h"
 #include "src/utils/DestroyTag.h"
 #include "src/utils/TapAnimTrigger.h"
+#include "src/utils/TapFX.h"
 #include "src/utils/TimedDestructorSystem.h"
 #include "src/view_hub/SceneView.h"
 
@@ -159,6 +165,54 @@ TEST(TapAnimTriggerTest, WithoutAnAnimatorItTakesTheOneBelowAndWarns) {
     log.Clear();
     other.SetActive(true);
     EXPECT_EQ(log.Count(Engine::Core::LogLevel::Warning), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A camera high above looking straight down; the pointer reads the screen's corner (no event system).
+struct TapFXTest : ::testing::Test {
+    Engine::Scene::Runtime runtime;
+    Engine::Physics::PhysicsWorld physics{runtime};
+    GameObject& effect = runtime.CreateTemplate("Splash");
+    TapFX* tap = nullptr;
+
+    TapFXTest() {
+        GameObject& camera = runtime.CreateObject("Camera");
+        camera.SetTag(Engine::Camera::Camera::MainCameraTag);
+        camera.GetTransform().SetPositionAndRotation({0.0f, 10.0f, 0.0f},
+                                                     Engine::Core::Quaternion::Euler(90.0f, 0.0f, 0.0f));
+        camera.AddComponent<Engine::Camera::Camera>();
+        auto entry = std::make_shared<Engine::Scene::Detail::AssetEntry>();
+        entry->Kind = Engine::Scene::Detail::AssetKind::Prefab;
+        entry->Template = &effect;
+        tap = &runtime.CreateObject("Water").AddComponent<TapFX>();
+        tap->Effect.SetEntry(entry);
+    }
+    int Splashes() const {
+        int count = 0;
+        for (Engine::Scene::Scene scene : runtime.LoadedScenes())
+            for (GameObject* root : scene.RootGameObjects())
+                count += root->Name() == "Splash" ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(TapFXTest, ATapOnTheWorldSpawnsTheEffectAtTheHitPointAndAMissSpawnsNothing) {
+    tap->OnPointerDown({});
+    EXPECT_EQ(Splashes(), 0) << "nothing under the pointer";
+
+    GameObject& floor = runtime.CreateObject("Floor");
+    auto& box = floor.AddComponent<Engine::Physics::BoxCollider>();
+    box.Size = {1000.0f, 1.0f, 1000.0f};
+    physics.SyncTransforms();
+    tap->OnPointerDown({});
+    ASSERT_EQ(Splashes(), 1);
+    const GameObject* splash = runtime.Find("Splash");
+    ASSERT_NE(splash, nullptr);
+    EXPECT_NEAR(splash->GetTransform().Position().y, 0.5f, 1e-3f) << "on the floor's top";
+    EXPECT_EQ(splash->GetTransform().Parent(), nullptr);
 }
 
 } // namespace
