@@ -24,8 +24,9 @@ void RecordingAudioDevice::Render(int frames) {
     if (_mixer == nullptr || frames <= 0) return;
     _scratch.resize(static_cast<std::size_t>(frames) * Mixer::Channels);
     _mixer->Mix(_scratch.data(), frames);
-    _samples.insert(_samples.end(), _scratch.begin(), _scratch.end());
     _framesRendered += static_cast<std::size_t>(frames);
+    if (!(_maxSeconds > 0.0)) return; // mixing only: the peak and the sounds started are what count
+    _samples.insert(_samples.end(), _scratch.begin(), _scratch.end());
     const auto keep = static_cast<std::size_t>(_maxSeconds * _mixer->SampleRate()) * Mixer::Channels;
     if (_samples.size() > keep) {
         _samples.erase(_samples.begin(),

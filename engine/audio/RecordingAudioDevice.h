@@ -11,7 +11,8 @@ namespace Engine::Audio {
 
 class RecordingAudioDevice final : public IAudioDevice {
 public:
-    // Keeps at most `maxSeconds` of the most recent stereo samples (older ones are dropped).
+    // Keeps at most `maxSeconds` of the most recent stereo samples (older ones are dropped); 0 keeps
+    // none and only mixes (headless runs that report the peak).
     explicit RecordingAudioDevice(double maxSeconds = 30.0) : _maxSeconds(maxSeconds) {}
 
     bool Open(Mixer& mixer) override;
