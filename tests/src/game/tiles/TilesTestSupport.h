@@ -73,6 +73,7 @@ protected:
         config.CoinPrefab = PrefabOf(coin);
         blocks = &runtime.CreateObject("BlocksPool").AddComponent<Pools::GarbageBlocksPool>();
         coins = &runtime.CreateObject("CoinsPool").AddComponent<Pools::CoinsPool>();
+        blocks->Prewarm(40, *block.GetComponent<Pools::PoolableVisuals>());
         endFrame.OneFrame<General::TilePurchasedSignal>()
             .OneFrame<General::InitTileSignal>()
             .OneFrame<General::AddGarbageToPileSignal>()
