@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+
 #include "src/game/tiles/DelaySystem.h"
 #include "src/game/tiles/ResourcesTransferringSystem.h"
 #include "src/game/tiles/TileTriggerSystem.h"
@@ -33,6 +36,12 @@ struct UnloadingTest : GameWorld {
         base = Shown("Base", {10, 0, 0});
         base.Get<General::Tile>().State = TileState::Ground;
         base.Get<General::BaseBuilding>().GarbageDisposalPosition = {10, 3, 0};
+        Engine::Anim::AnimatorController intake{
+            .Triggers = {"Open"}, .Layers = {{.DefaultState = "Idle", .States = {{.Name = "Idle"}}}}};
+        auto& animator =
+            base.Get<Modules::ViewHub::SceneView>().SceneObject->AddComponent<Engine::Anim::Animator>();
+        animator.SetController(intake);
+        base.Get<General::BaseBuilding>().Animator = &animator;
         base.Get<TransferResource>() = {player, base, ResourceType::Garbage};
     }
     // Frames until nothing flies any more; the coin units raised on the building meanwhile.
@@ -58,6 +67,7 @@ TEST_F(UnloadingTest, SevenBlocksLeaveThreePerFrameStepAndEachLandedOneIsSold) {
         start.push_back(t->Position());
 
     Frame(); // launches, then the tweens advance one frame-time (dt)
+    EXPECT_TRUE(base.Get<General::BaseBuilding>().Animator->IsTriggerSet("Open"));
     const auto& pile = player.Get<General::GarbagePile>();
     EXPECT_TRUE(pile.Blocks.empty());
     EXPECT_EQ(pile.ColumnInd + pile.RowInd + pile.LayerInd, 0) << "the pile is reset at launch";
@@ -86,6 +96,8 @@ TEST_F(UnloadingTest, AnEmptyPileOnlyResets) {
     Frame();
     EXPECT_EQ(pile.ColumnInd + pile.RowInd + pile.LayerInd, 0);
     EXPECT_EQ(tweens.ActiveSequenceCount(), 0);
+    EXPECT_FALSE(base.Get<General::BaseBuilding>().Animator->IsTriggerSet("Open"))
+        << "nothing thrown, nothing opens";
     EXPECT_EQ(data->Garbage(), 0);
     EXPECT_EQ(data->Ledger().BlocksSold, 0);
     EXPECT_TRUE(base.Has<TransferResource>());
