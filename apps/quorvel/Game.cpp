@@ -4,6 +4,7 @@
 
 #include "apps/quorvel/GameTypes.h"
 #include "engine/uirender/UiConnection.h"
+#include "src/game/ui/UITypes.h"
 #include "src/ui_core/UICoreTypes.h"
 
 namespace Quorvel::App {
@@ -19,6 +20,7 @@ Game::Game(std::filesystem::path assets, const std::filesystem::path& dataFolder
     services.Set<Engine::Haptics::IHaptics>(_haptics.get());
     RegisterGameTypes(_runtime.Types(), _store.ConfigTypes());
     Modules::UICore::RegisterUICoreActions(_events.Actions());
+    Modules::Quorvel::UI::RegisterUIActions(_events.Actions());
 }
 
 Game::~Game() {

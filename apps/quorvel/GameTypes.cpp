@@ -17,6 +17,7 @@
 #include "src/game/buildings/BuildingsTypes.h"
 #include "src/game/tiles/TilesTypes.h"
 #include "src/game/ui/StateTransitionButton.h"
+#include "src/game/ui/UITypes.h"
 #include "src/level_spawner/LevelSpawnerTypes.h"
 #include "src/physics_bridge/PhysicsBridgeTypes.h"
 #include "src/player_level/ProgressionInfoSaveDataLoader.h"
@@ -44,6 +45,7 @@ void RegisterGameTypes(Engine::Scene::TypeRegistry& components, Engine::Scene::C
     Modules::UICore::RegisterUICoreTypes(components, configs);
     Modules::PlayerLevel::RegisterPlayerLevelTypes(components, configs);
     Modules::Quorvel::UI::RegisterStateButtonTypes(components);
+    Modules::Quorvel::UI::RegisterUITypes(components);
     Engine::Nav::RegisterNavTypes(components);
     Modules::ViewHub::RegisterViewHubTypes(components, configs);
     Modules::PhysicsBridge::RegisterPhysicsBridgeTypes(components, configs);

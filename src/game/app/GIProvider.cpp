@@ -21,6 +21,8 @@
 #include "src/game/joystick/JoystickPanelDrawer.h"
 #include "src/game/joystick/JoystickSystem.h"
 #include "src/game/player/PlayerMovementSystem.h"
+#include "src/game/ui/CoinsCollectionSystem.h"
+#include "src/game/ui/ResourcesCounterSystem.h"
 #include "src/game/pools/CoinsPool.h"
 #include "src/game/pools/GarbageBlocksPool.h"
 #include "src/game/tiles/DelaySystem.h"
@@ -176,7 +178,7 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
 
     // The run order of the game. Places still empty: 3 StorageUIInitSystem, 4 CheatKeysSystem,
     // 13 UpgradeSystem, 14 BotSpawnSystem, 15 BotTargetFindingSystem,
-    // 16 BotStateSystem, 19 CoinsCollectionSystem, 20 ResourcesCounterSystem.
+    // 16 BotStateSystem.
     group->Add<GameInit>(Modules::PlayerLevel::FindPrefs(runtime)); // 1
     group->Add<General::SceneEntitiesInitSystem>();                 // 2
     group->Add<Joystick::JoystickSystem>(joystick, pointer);        // 5
@@ -189,6 +191,8 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
     group->Add<Tiles::DelaySystem>();                               // 12
     group->Add<General::GarbageCollectionSystem>();                 // 17
     group->Add<General::GarbagePileSystem>();                       // 18
+    group->Add<UI::CoinsCollectionSystem>();                        // 19
+    group->Add<UI::ResourcesCounterSystem>();                       // 20
     group->Add<General::GroundingSystem>(GroundLayerMask);          // 21
     group->Add<General::WavesSystem>(WavesConfig);                  // 22
     group->Add<EventHandlers::OnGamePlayStateEnter>();              // 23

@@ -22,6 +22,7 @@
 #include "engine/ui/UiTypes.h"
 #include "src/currency/CurrencyTypes.h"
 #include "src/game/joystick/JoystickTypes.h"
+#include "src/game/ui/UITypes.h"
 #include "src/root_ecs/EcsStartup.h"
 #include "src/ui_core/AUIEntity.h"
 #include "src/ui_core/ECSUIScreen.h"
@@ -117,10 +118,11 @@ inline void RegisterTestTypes(Engine::Scene::TypeRegistry& types, Engine::Scene:
     Engine::Ui::RegisterUiTypes(types);
     Engine::Anim::RegisterAnimTypes(types);
     Modules::UICore::RegisterUICoreTypes(types, configs);
-    // The shipped gameplay screen also carries the game's joystick panel, vibration switch and the
-    // player's wallet.
+    // The shipped gameplay screen also carries the game's joystick panel, vibration switch, the
+    // player's wallet, the money and garbage counters and the level label.
     Modules::Currency::RegisterCurrencyTypes(types, configs);
     Modules::Quorvel::Joystick::RegisterJoystickTypes(types, configs);
+    Modules::Quorvel::UI::RegisterUITypes(types);
     Modules::VibroService::RegisterVibroServiceTypes(types, configs);
     types.Register<ProbeElement>("ProbeElement");
 }
@@ -141,6 +143,7 @@ public:
         Ui.SetScreenSize(screenSize);
         RegisterTestTypes(Runtime.Types(), Store.ConfigTypes());
         Modules::UICore::RegisterUICoreActions(Ui.Actions());
+        Modules::Quorvel::UI::RegisterUIActions(Ui.Actions());
         Ui.Actions().Register<ProbeElement>("Shown", &ProbeElement::Shown);
         Ui.Actions().Register<ProbeElement>("Hidden", &ProbeElement::Hidden);
 

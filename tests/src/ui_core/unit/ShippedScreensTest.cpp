@@ -38,6 +38,7 @@ public:
         Ui.SetSafeAreaInset(inset);
         RegisterTestTypes(Runtime.Types(), Store.ConfigTypes());
         Modules::UICore::RegisterUICoreActions(Ui.Actions());
+        Modules::Quorvel::UI::RegisterUIActions(Ui.Actions());
         auto prefab = Store.Load<Engine::Scene::GameObject>("screens/ui_root.json");
         EXPECT_TRUE(prefab.Ok()) << Engine::Scene::ProblemText(prefab.Problems());
         Engine::Scene::GameObject& root = Runtime.Instantiate(*prefab.Value());
