@@ -8,6 +8,7 @@ if(QUORVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/Precompiled.cmake)
 
 # Adds every direct child folder of DIR that holds a CMakeLists.txt.
 function(quorvel_add_subdirectories dir)
@@ -23,14 +24,31 @@ function(quorvel_add_subdirectories dir)
   endforeach()
 endfunction()
 
-# quorvel_library(<target> [DEPS <targets...>] [SYSTEM_DEPS <targets...>])
+# Drops from `srcs_var` the files of a backend this build does not use: NATIVE_SOURCES only join
+# the native build, WEB_SOURCES only the browser build (names relative to the current folder).
+function(quorvel_backend_sources srcs_var native web)
+  if(EMSCRIPTEN)
+    set(unused ${native})
+  else()
+    set(unused ${web})
+  endif()
+  foreach(file IN LISTS unused)
+    list(REMOVE_ITEM ${srcs_var} ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
+  set(${srcs_var} ${${srcs_var}} PARENT_SCOPE)
+endfunction()
+
+# quorvel_library(<target> [DEPS <targets...>] [SYSTEM_DEPS <targets...>]
+#                 [NATIVE_SOURCES <files...>] [WEB_SOURCES <files...>])
 # Builds every .cpp of the current folder (recursively) into one static library. Headers are
 # included from the repository root: #include "engine/core/Vector3.h".
 function(quorvel_library name)
-  cmake_parse_arguments(A "" "" "DEPS;SYSTEM_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;SYSTEM_DEPS;NATIVE_SOURCES;WEB_SOURCES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  quorvel_backend_sources(srcs "${A_NATIVE_SOURCES}" "${A_WEB_SOURCES}")
   if(srcs)
     add_library(${name} STATIC ${srcs})
+    quorvel_use_pch(${name} lib)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${QUORVEL_WARNINGS})
     target_link_libraries(${name} PUBLIC ${A_DEPS} ${A_SYSTEM_DEPS})
@@ -41,23 +59,42 @@ function(quorvel_library name)
   endif()
 endfunction()
 
-# quorvel_test(<target> [LABEL unit|integration] DEPS <targets...>)
+# quorvel_test(<target> [LABEL unit|integration] DEPS <targets...> [NATIVE_SOURCES ...] [WEB_SOURCES ...])
 # Builds every .cpp of the current folder into one GoogleTest binary; each test case is its own
 # CTest entry. The sanitizer pass of ./test.sh runs the "unit" label.
 function(quorvel_test name)
-  cmake_parse_arguments(A "" "LABEL" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "LABEL" "DEPS;NATIVE_SOURCES;WEB_SOURCES" ${ARGN})
   if(NOT A_LABEL)
     set(A_LABEL unit)
   endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  quorvel_backend_sources(srcs "${A_NATIVE_SOURCES}" "${A_WEB_SOURCES}")
   if(NOT srcs)
     return()
   endif()
+  if(EMSCRIPTEN AND A_LABEL STREQUAL "integration")
+    # They open GL through SDL's offscreen driver or run the native binaries; the browser test
+    # covers the page instead.
+    quorvel_web_test_list(${name} "skip:integration (needs a GL display or the native binaries)")
+    return()
+  endif()
   add_executable(${name} ${srcs})
+  quorvel_use_pch(${name} test)
   target_compile_options(${name} PRIVATE ${QUORVEL_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     QUORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUORVEL_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  if(EMSCRIPTEN)
+    quorvel_web_test(${name}) # run under node by tests/web/unit.js, not by ctest
+    return()
+  endif()
+  # The sanitizer pass builds only what it runs: `--target quorvel_unit_tests`.
+  if(A_LABEL STREQUAL "unit")
+    if(NOT TARGET quorvel_unit_tests)
+      add_custom_target(quorvel_unit_tests)
+    endif()
+    add_dependencies(quorvel_unit_tests ${name})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${A_LABEL}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()

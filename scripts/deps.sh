@@ -11,6 +11,12 @@ packages=(
   fonts-dejavu-core
   libbullet-dev   # collision benchmark baseline only; the game never links it
 )
+# --web: the browser build (./web.sh) and its checks: the compiler, GoogleTest's sources to build
+# for wasm, and a headless browser. node itself is only installed when none is on the PATH.
+if [ "${1:-}" = "--web" ]; then
+  packages+=(emscripten googletest chromium)
+  command -v node >/dev/null || packages+=(nodejs)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

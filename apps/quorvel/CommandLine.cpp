@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "engine/core/Compat.h"
+
 namespace Quorvel::App {
 namespace {
 
@@ -13,7 +15,7 @@ template <class T> bool ParseNumber(const std::string& text, T& out) {
     if (text.empty()) return false;
     if constexpr (std::is_floating_point_v<T>) {
         // from_chars for floating point is locale-independent and strict about trailing junk.
-        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        auto [ptr, ec] = Engine::Core::FromChars(text.data(), text.data() + text.size(), out);
         return ec == std::errc{} && ptr == text.data() + text.size() && std::isfinite(out);
     } else {
         auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);

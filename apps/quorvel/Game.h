@@ -14,7 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/IPlatform.h"
 #include "engine/platform/PlatformService.h"
-#include "engine/prefs/SqlitePrefs.h"
+#include "engine/prefs/PlatformPrefs.h"
 #include "engine/scene/ApplicationSettings.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/BuildList.h"
@@ -41,7 +41,7 @@ public:
 
     Engine::Scene::Runtime& GetRuntime() { return _runtime; }
     Engine::Scene::ApplicationSettings& Settings() { return _settings; }
-    Engine::Prefs::SqlitePrefs& Prefs() { return _prefs; }
+    Engine::Prefs::PlatformPrefs& Prefs() { return _prefs; }
     Engine::Haptics::IHaptics& Haptics() { return *_haptics; }
     Engine::Ui::EventSystem& Events() { return _events; }
     Engine::Scene::DocumentStore& Documents() { return _store; }
@@ -59,7 +59,7 @@ private:
     // Order matters: the runtime goes last, after its services (see ~Game).
     Engine::Scene::Runtime _runtime;
     Engine::Scene::ApplicationSettings _settings;
-    Engine::Prefs::SqlitePrefs _prefs;
+    Engine::Prefs::PlatformPrefs _prefs;
     std::unique_ptr<Engine::Haptics::IHaptics> _haptics;
     Engine::Tween::TweenEngine _tweens{_runtime};
     Engine::Physics::PhysicsWorld _physics{_runtime};

@@ -42,7 +42,7 @@ void EcsSystems::ResolveInjections(const std::vector<EcsInjection>* parent) {
     _resolved = parent != nullptr ? *parent : std::vector<EcsInjection>{};
     for (const EcsInjection& own : _own) {
         const auto same = [&](const EcsInjection& injection) { return injection.Type == own.Type; };
-        if (std::ranges::none_of(_resolved, same)) _resolved.push_back(own);
+        if (std::none_of(_resolved.begin(), _resolved.end(), same)) _resolved.push_back(own);
     }
     for (const auto& member : _members) {
         if (auto* group = dynamic_cast<EcsSystems*>(member.get())) {

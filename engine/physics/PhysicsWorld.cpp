@@ -1,12 +1,12 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <cmath>
 #include <limits>
 #include <string>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Runtime.h"
 
@@ -579,7 +579,7 @@ void PhysicsWorld::ChooseCellSize() {
 namespace {
 
 std::uint32_t Bits(float value) {
-    return std::bit_cast<std::uint32_t>(value);
+    return Core::BitCast<std::uint32_t>(value);
 }
 // x and y of a vector as one integer, for bitwise compares.
 std::uint64_t Low64(const Vector3& v) {

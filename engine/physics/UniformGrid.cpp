@@ -1,10 +1,11 @@
 #include "engine/physics/UniformGrid.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <limits>
+
+#include "engine/core/Compat.h"
 
 namespace Engine::Physics {
 
@@ -12,12 +13,12 @@ namespace {
 
 // Finite floats in order as integers (both zeros are 0), and back.
 std::int64_t Ordinal(float x) {
-    const std::int32_t bits = std::bit_cast<std::int32_t>(x);
+    const std::int32_t bits = Core::BitCast<std::int32_t>(x);
     return bits >= 0 ? bits : -static_cast<std::int64_t>(bits & 0x7FFFFFFF);
 }
 float FromOrdinal(std::int64_t n) {
-    return n >= 0 ? std::bit_cast<float>(static_cast<std::int32_t>(n))
-                  : -std::bit_cast<float>(static_cast<std::int32_t>(-n));
+    return n >= 0 ? Core::BitCast<float>(static_cast<std::int32_t>(n))
+                  : -Core::BitCast<float>(static_cast<std::int32_t>(-n));
 }
 
 // For a predicate monotone in x (false below some point, true from it on): the lowest float where

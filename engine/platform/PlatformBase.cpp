@@ -24,6 +24,19 @@ PlatformBase::PlatformBase(const PlatformDesc& desc) : _script(desc.Script) {
     _pacer.SetTargetFrameRate(desc.TargetFrameRate);
 }
 
+PlatformBase::PlatformBase(const PlatformDesc& desc, FramePacer pacer) : _script(desc.Script), _pacer(std::move(pacer)) {
+    _pacer.SetTargetFrameRate(desc.TargetFrameRate);
+}
+
+std::string DescProblem(const PlatformDesc& desc) {
+    if (desc.Size.Width < 1 || desc.Size.Height < 1 || desc.Size.Width > MaximumScreenSide ||
+        desc.Size.Height > MaximumScreenSide) {
+        return "platform: screen size " + ToString(desc.Size) + " is out of range (1 ... " +
+               std::to_string(MaximumScreenSide) + " per side)";
+    }
+    return {};
+}
+
 void PlatformBase::Apply(const InputEvent& event) {
     const bool wasPaused = Paused();
     const bool wasQuit = QuitRequested();
@@ -84,22 +97,33 @@ void PlatformBase::PlayScript() {
 
 void PlatformBase::WaitWhilePaused() {
     if (!Paused() || QuitRequested()) return;
-    // The frame that saw the pause has had its edges; what arrives from now on is new.
-    _mapper.BeginFrame();
-    while (Paused() && !QuitRequested()) {
+    while (PauseStep(CanDeliverEvents() ? 0.1 : 0.0)) {
+    }
+}
+
+bool PlatformBase::PauseStep(double waitSeconds) {
+    if (!_pauseWaiting) {
+        // The frame that saw the pause has had its edges; what arrives from now on is new.
+        _mapper.BeginFrame();
+        _pauseWaiting = true;
+    }
+    if (Paused() && !QuitRequested()) {
         if (!CanDeliverEvents() && (!_script || _script->Remaining() == 0)) {
             Core::Log::Warning(std::string(BackendName(Backend())) +
                                " platform: paused with no input left that could resume it; resuming");
             _focusLost = false;
             _background = false;
             _pacer.Resync();
-            break;
+        } else {
+            PumpEvents(waitSeconds);
+            PlayScript();
+            ++_polls;
         }
-        PumpEvents(CanDeliverEvents() ? 0.1 : 0.0);
-        PlayScript();
-        ++_polls;
     }
+    if (Paused() && !QuitRequested()) return true;
+    _pauseWaiting = false;
     _keepEdges = true;
+    return false;
 }
 
 } // namespace Detail

@@ -25,6 +25,13 @@ public:
 
 protected:
     explicit PlatformBase(const PlatformDesc& desc);
+    // With a pacer of the backend's own (one that never sleeps, where the host paces the frames).
+    PlatformBase(const PlatformDesc& desc, FramePacer pacer);
+
+    // One pass of WaitWhilePaused: takes the events (waiting up to `waitSeconds` for the first) and
+    // the script's frame. True while still paused. A backend whose host owns the loop (the
+    // browser) calls this once a frame instead of blocking.
+    bool PauseStep(double waitSeconds);
 
     // Hands every pending native event to Apply. `waitSeconds` > 0: may block up to that long
     // for the first event (used while paused).
@@ -49,6 +56,10 @@ private:
     bool _focusLost = false;
     bool _background = false;
     bool _keepEdges = false;
+    bool _pauseWaiting = false; // a pause wait has begun (its first pass cleared the edges)
 };
+
+// Why the description cannot make a platform on any backend (a size out of range), or empty.
+std::string DescProblem(const PlatformDesc& desc);
 
 } // namespace Engine::Platform::Detail

@@ -49,6 +49,14 @@ std::string SdlPlatform::Open(const PlatformDesc& desc) {
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return SdlError("cannot start video");
     _videoInitialised = true;
+    if (desc.Backend == PlatformBackend::Windowed) {
+        // With neither X11 nor Wayland there, SDL falls back by itself to a driver that shows
+        // nothing; a window on it would run unseen for ever.
+        const char* picked = SDL_GetCurrentVideoDriver();
+        const std::string driver = picked ? picked : "";
+        if (driver == "offscreen" || driver == "dummy")
+            return "SDL platform: no display (SDL picked its \"" + driver + "\" video driver)";
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -140,11 +148,7 @@ void SdlPlatform::PumpEvents(double waitSeconds) {
 }
 
 PlatformResult CreatePlatform(PlatformDesc desc) {
-    if (desc.Size.Width < 1 || desc.Size.Height < 1 || desc.Size.Width > MaximumScreenSide ||
-        desc.Size.Height > MaximumScreenSide) {
-        return {nullptr, "platform: screen size " + ToString(desc.Size) + " is out of range (1 ... " +
-                             std::to_string(MaximumScreenSide) + " per side)"};
-    }
+    if (auto problem = Detail::DescProblem(desc); !problem.empty()) return {nullptr, problem};
     if (desc.Backend == PlatformBackend::Headless) return {std::make_unique<HeadlessPlatform>(desc), {}};
     return SdlPlatform::Create(desc);
 }

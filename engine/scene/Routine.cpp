@@ -29,17 +29,17 @@ Routine::~Routine() {
     }
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
+Core::Coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
     promise_type& promise = finished.promise();
     if (promise.Parent) {
         promise.Scheduler->SetLeaf(promise.Slot, promise.Parent);
         return promise.Parent;
     }
     promise.Scheduler->MarkFinished(promise.Slot);
-    return std::noop_coroutine();
+    return Core::Coro::noop_coroutine();
 }
 
-std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
+Core::Coro::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
     promise_type& child = Child.promise();
     child.Scheduler = parent.promise().Scheduler;
     child.Slot = parent.promise().Slot;
@@ -115,7 +115,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
 }
 
 void RoutineScheduler::Run(std::uint32_t index) {
-    std::coroutine_handle<> leaf;
+    Core::Coro::coroutine_handle<> leaf;
     {
         Slot& slot = _slots[index];
         slot.Running = true;
@@ -144,7 +144,7 @@ void RoutineScheduler::Run(std::uint32_t index) {
 
 void RoutineScheduler::Free(std::uint32_t index) {
     Slot& slot = _slots[index];
-    const Routine::Handle root = slot.Root;
+    Routine::Handle root = slot.Root; // not const: destroy() is not a const member everywhere
     --slot.Owner->_routineCount;
     --_activeCount;
     slot.Root = nullptr;
@@ -215,7 +215,7 @@ void RoutineScheduler::ResumeDue() {
     }
 }
 
-void RoutineScheduler::SetWait(std::uint32_t slot, std::coroutine_handle<> leaf, WaitKind kind,
+void RoutineScheduler::SetWait(std::uint32_t slot, Core::Coro::coroutine_handle<> leaf, WaitKind kind,
                                double seconds) {
     Slot& s = _slots[slot];
     s.Leaf = leaf;
@@ -224,7 +224,7 @@ void RoutineScheduler::SetWait(std::uint32_t slot, std::coroutine_handle<> leaf,
     s.ResumeAt = DueTime(now, seconds);
 }
 
-void RoutineScheduler::SetLeaf(std::uint32_t slot, std::coroutine_handle<> leaf) {
+void RoutineScheduler::SetLeaf(std::uint32_t slot, Core::Coro::coroutine_handle<> leaf) {
     _slots[slot].Leaf = leaf;
 }
 

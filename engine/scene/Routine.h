@@ -22,11 +22,12 @@
 // An exception escaping a routine is logged and ends that routine; inside a nested routine it is
 // rethrown at the parent's co_await.
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Compat.h"
 
 namespace Engine::Core {
 class Clock;
@@ -49,22 +50,22 @@ struct RoutineHandle {
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = Core::Coro::coroutine_handle<promise_type>;
 
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle finished) noexcept;
+        Core::Coro::coroutine_handle<> await_suspend(Handle finished) noexcept;
         void await_resume() const noexcept {}
     };
 
     struct promise_type {
         Detail::RoutineScheduler* Scheduler = nullptr;
         std::uint32_t Slot = 0;
-        std::coroutine_handle<> Parent; // set while awaited by another routine
+        Core::Coro::coroutine_handle<> Parent; // set while awaited by another routine
         std::exception_ptr Error;
 
         Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() const noexcept { return {}; }
+        Core::Coro::suspend_always initial_suspend() const noexcept { return {}; }
         FinalAwaiter final_suspend() const noexcept { return {}; }
         void return_void() const noexcept {}
         void unhandled_exception() noexcept { Error = std::current_exception(); }
@@ -74,7 +75,7 @@ public:
     struct ChildAwaiter {
         Handle Child;
         bool await_ready() const noexcept { return !Child || Child.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+        Core::Coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
         void await_resume() const;
     };
 
@@ -147,14 +148,14 @@ public:
     void StopEverything();
 
     // Called by the awaitables and the final awaiter.
-    void SetWait(std::uint32_t slot, std::coroutine_handle<> leaf, WaitKind kind, double seconds);
-    void SetLeaf(std::uint32_t slot, std::coroutine_handle<> leaf);
+    void SetWait(std::uint32_t slot, Core::Coro::coroutine_handle<> leaf, WaitKind kind, double seconds);
+    void SetLeaf(std::uint32_t slot, Core::Coro::coroutine_handle<> leaf);
     void MarkFinished(std::uint32_t slot);
 
 private:
     struct Slot {
         Routine::Handle Root;
-        std::coroutine_handle<> Leaf; // the innermost routine, where the chain resumes
+        Core::Coro::coroutine_handle<> Leaf; // the innermost routine, where the chain resumes
         Behaviour* Owner = nullptr;
         double ResumeAt = 0.0;
         std::int64_t SuspendFrame = 0;

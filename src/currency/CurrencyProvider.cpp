@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ecs/Systems.h"
-#include "engine/prefs/SqlitePrefs.h"
+#include "engine/prefs/PlatformPrefs.h"
 #include "src/container/MonoContainer.h"
 #include "src/currency/CurrencyChangedSignal.h"
 #include "src/currency/CurrencyLog.h"
@@ -64,7 +64,7 @@ std::unique_ptr<Engine::Ecs::EcsSystems> CurrencyProvider::GetSystems(Engine::Ec
             Engine::Core::Log::Error(std::string(LogTag) +
                                      "CurrencyProvider: no application container with a WalletsFacade and no "
                                      "preference store; wallet balances are kept in memory only");
-            ownedPrefs = std::make_unique<Engine::Prefs::SqlitePrefs>(std::filesystem::path());
+            ownedPrefs = std::make_unique<Engine::Prefs::PlatformPrefs>(std::filesystem::path());
             prefs = ownedPrefs.get();
         }
         ownedFacade = std::make_unique<WalletsFacade>(*prefs, FallbackWallets, &world);

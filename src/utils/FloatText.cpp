@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "engine/core/Compat.h"
+
 namespace Modules::Utils {
 namespace {
 
@@ -199,7 +201,7 @@ std::optional<float> ParsePiece(std::string_view piece, std::string& problem) {
     }
 
     float value = 0.0f;
-    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    const auto [end, error] = Engine::Core::FromChars(plain.data(), plain.data() + plain.size(), value);
     if (error == std::errc::result_out_of_range) {
         if (Magnitude(intDigits, fracDigits, exponent) >= 0) {
             problem = "the value is beyond the float range (about 3,4e38 either side of zero)";
