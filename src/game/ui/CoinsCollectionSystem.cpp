@@ -25,6 +25,8 @@ void CoinsCollectionSystem::Init() {
 }
 
 void CoinsCollectionSystem::Run() {
+    // Looked up once a frame: the camera may change (or go) between frames, not within one.
+    _camera = Engine::Camera::Camera::Main(*_runtime);
     SendPending();
     SendFromBuildings();
     Fly();
@@ -96,9 +98,8 @@ void CoinsCollectionSystem::AddFlight(const ResourcesCounter& counter, std::opti
 
 std::optional<Vector3> CoinsCollectionSystem::TargetPoint(const Engine::Scene::Transform* icon) const {
     if (icon == nullptr) return std::nullopt;
-    const Engine::Camera::Camera* camera = Engine::Camera::Camera::Main(*_runtime);
-    if (camera == nullptr) return std::nullopt;
-    return camera->ScreenToWorldPoint(icon->Position() + Vector3{0.0f, 0.0f, TargetDepth});
+    if (_camera == nullptr) return std::nullopt;
+    return _camera->ScreenToWorldPoint(icon->Position() + Vector3{0.0f, 0.0f, TargetDepth});
 }
 
 void CoinsCollectionSystem::Fly() {

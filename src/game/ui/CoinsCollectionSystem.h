@@ -14,6 +14,9 @@
 #include "src/game/ui/MoneyInFlight.h"
 #include "src/root_ecs/TimeService.h"
 
+namespace Engine::Camera {
+class Camera;
+}
 namespace Engine::Scene {
 class Runtime;
 class Transform;
@@ -95,6 +98,7 @@ private:
     General::CurrentGameData* _data = nullptr;
     const General::GameConfig* _config = nullptr;
     Engine::Scene::Runtime* _runtime = nullptr;
+    const Engine::Camera::Camera* _camera = nullptr; // the main camera of this frame's run
     Pools::CoinsPool* _poolInjected = nullptr;
     Engine::Scene::Ref<Pools::CoinsPool> _pool; // reads null once the pool's object is gone
     int _spawn = 0;
