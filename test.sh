@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
 # Installs what Quorvel needs, builds everything with warnings as errors, runs every test,
-# then builds and runs the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer.
+# then builds and runs the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer,
+# and last the browser build: its unit tests under node and the page in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 jobs=$(nproc)
+# The CPU time of the whole run (user + sys of this script and of everything it ran), however it ends.
+cpu_time() {
+  local t
+  t=$(mktemp)
+  times >"$t" # in this shell: a pipe or $(...) would time a fresh subshell
+  awk '{ for (i = 1; i <= NF; i++) { split($i, p, "m"); s += p[1] * 60 + p[2] } }
+    END { printf "== CPU time: %.1f minutes (%.0f s, user + sys)\n", s / 60, s }' "$t"
+  rm -f "$t"
+}
+trap cpu_time EXIT
 
 echo "== Release build and every test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_WERROR=ON >/dev/null
@@ -12,8 +23,13 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== Sanitizer build (address + undefined) and the unit tests"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \
-  -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF >/dev/null
-cmake --build build-asan -j "$jobs"
+# -O1: the sanitizers' usual level; it compiles in two thirds of the time -O2 takes. Only the unit
+# tests (and the game binary they run) are built, since only they run here.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+  -DQUORVEL_WERROR=ON -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs" --target quorvel_unit_tests
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit
+
+echo "== Browser build (WebAssembly): the unit tests under node, the page in headless Chromium"
+tests/web/run.sh "$jobs"

@@ -6,12 +6,13 @@
 
 namespace {
 
+// clang-format off (it would split the JavaScript operators === and !==)
 EM_JS(int, quorvel_vibrate_available, (),
-      { return typeof navigator == = "object" && typeof navigator.vibrate == = "function" ? 1 : 0; });
+      { return typeof navigator === "object" && typeof navigator.vibrate === "function" ? 1 : 0; });
 
 // Returns 1 when the browser took the pattern.
 EM_JS(int, quorvel_vibrate, (const unsigned* ms, int count), {
-    if (typeof navigator != = "object" || typeof navigator.vibrate != = "function") return 0;
+    if (typeof navigator !== "object" || typeof navigator.vibrate !== "function") return 0;
     // Before the first gesture the browser refuses and logs an intervention: ask only after one.
     if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return 0;
     var pattern = [];
@@ -19,6 +20,7 @@ EM_JS(int, quorvel_vibrate, (const unsigned* ms, int count), {
         pattern.push(HEAPU32[(ms >> 2) + i]);
     return navigator.vibrate(pattern) ? 1 : 0;
 });
+// clang-format on
 
 } // namespace
 

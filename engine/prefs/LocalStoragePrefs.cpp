@@ -9,11 +9,12 @@
 
 namespace {
 
+// clang-format off (it would split the JavaScript operators === and !==)
 // localStorage, or null where there is none or it may not be used (node, disabled storage: its
 // mere access throws then).
 EM_JS(int, quorvel_prefs_available, (), {
     try {
-        return typeof globalThis.localStorage == = "object" && globalThis.localStorage != = null ? 1 : 0;
+        return typeof globalThis.localStorage === "object" && globalThis.localStorage !== null ? 1 : 0;
     } catch (e) {
         return 0;
     }
@@ -28,7 +29,7 @@ EM_JS(int, quorvel_prefs_load_size, (const char* prefixText), {
         var storage = globalThis.localStorage;
         for (var i = 0; i < storage.length; i++) {
             var name = storage.key(i);
-            if (name != = null && name.startsWith(prefix))
+            if (name !== null && name.startsWith(prefix))
                 items[name.substring(prefix.length)] = storage.getItem(name);
         }
     } catch (e) {
@@ -57,7 +58,7 @@ EM_JS(int, quorvel_prefs_commit, (const char* prefixText, const char* opsText), 
     var undo = [];
     var change = function(name, value) {
         undo.push([ name, storage.getItem(name) ]);
-        if (value == = null)
+        if (value === null)
             storage.removeItem(name);
         else
             storage.setItem(name, value);
@@ -67,7 +68,7 @@ EM_JS(int, quorvel_prefs_commit, (const char* prefixText, const char* opsText), 
             var names = [];
             for (var i = 0; i < storage.length; i++) {
                 var name = storage.key(i);
-                if (name != = null && name.startsWith(prefix)) names.push(name);
+                if (name !== null && name.startsWith(prefix)) names.push(name);
             }
             names.forEach(function(name) { change(name, null); });
         }
@@ -77,7 +78,7 @@ EM_JS(int, quorvel_prefs_commit, (const char* prefixText, const char* opsText), 
     } catch (e) {
         for (var j = undo.length - 1; j >= 0; j--) {
             try {
-                if (undo[j][1] == = null)
+                if (undo[j][1] === null)
                     storage.removeItem(undo[j][0]);
                 else
                     storage.setItem(undo[j][0], undo[j][1]);
@@ -87,6 +88,7 @@ EM_JS(int, quorvel_prefs_commit, (const char* prefixText, const char* opsText), 
         return 0;
     }
 });
+// clang-format on
 
 std::optional<int> ParseStoredInt(const std::string& text) {
     int value = 0;

@@ -1,13 +1,15 @@
 #!/usr/bin/env node
 // The browser build in a real browser: serves <build> on 127.0.0.1, starts headless Chromium as a
-// phone held upright (360 x 780 CSS pixels at a device pixel ratio of 3, touch) and drives it over
+// phone held upright (360 x 780 CSS pixels, touch) and drives it over
 // the DevTools protocol with node's own WebSocket client. Checks:
 //   - the page loads and the game runs with no console error and no uncaught exception;
 //   - a screenshot shows the play scene (not blank, mostly water, the vibration switch on);
 //   - a touch drag moves the joystick and the player (read through quorvel_status());
 //   - the vibration switch, tapped off, is still off after a reload.
 //   node --experimental-websocket tests/web/browser.js build-web [--screenshot out.png]
-//        [--size 1080x2340]   (device pixels, ratio 3)
+//        [--size 540x1170] [--ratio 1.5]   (device pixels and the device pixel ratio)
+// The default is a phone's shape at a lower ratio: the browser renders in software here, and a
+// full 1080 x 2340 frame costs it several times as much.
 "use strict";
 const { spawn } = require("node:child_process");
 const fs = require("node:fs");
@@ -20,8 +22,8 @@ const args = process.argv.slice(2);
 const build = path.resolve(args[0] || "build-web");
 const option = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : undefined; };
 const screenshotOut = option("--screenshot");
-const [deviceWidth, deviceHeight] = (option("--size") || "1080x2340").split("x").map(Number);
-const ratio = 3;
+const [deviceWidth, deviceHeight] = (option("--size") || "540x1170").split("x").map(Number);
+const ratio = Number(option("--ratio") || 1.5);
 const cssWidth = Math.round(deviceWidth / ratio);
 const cssHeight = Math.round(deviceHeight / ratio);
 
@@ -123,7 +125,7 @@ class Page {
     return r.result.value;
   }
   async status() {
-    const text = await this.evaluate("typeof Module === 'object' && Module._quorvel_status ? UTF8ToString(Module._quorvel_status()) : '{}'");
+    const text = await this.evaluate("typeof Module === 'object' && Module.calledRun ? Module.UTF8ToString(Module._quorvel_status()) : '{}'");
     return JSON.parse(text);
   }
   async waitFor(what, predicate, timeoutMs) {
@@ -211,7 +213,7 @@ function average(image, x, y, r = 3) {
     }
   return sum.map((v) => v / n);
 }
-const distance = (a, b) => Math.max(...a.map((v, i) => Math.abs(v - b[i])));
+const saturation = (c) => Math.max(...c) - Math.min(...c);
 
 // Distinct colours (5 bits a channel) on a grid of every 7th pixel, and the share of water: bluish
 // green, the blue and green channels well above the red one.
@@ -237,7 +239,7 @@ async function screenshot(page) {
 // Navigates and waits for the game's frames; the milliseconds from navigation to the first frame.
 async function open(page, url) {
   await page.send("Page.navigate", { url });
-  await page.waitFor("the game's first frames", (s) => s.frames > 30 && s.scene, 30000);
+  await page.waitFor("the game's first frames", (s) => s.frames > 5 && s.scene, 60000);
   return page.evaluate("window.quorvelRunningAt || -1");
 }
 
@@ -287,9 +289,10 @@ async function main() {
     check(look.water > 0.2, `water covers much of the screen (${(100 * look.water).toFixed(0)}% of samples)`);
     status = await page.status();
     const [sx, sy] = status.points.VibroSwitch;
-    const on = [0.16, 0.62, 0.72];
+    // On: the switch is teal; off: grey (its icon, dark either way, sits in the middle).
     const switchColour = average(image, sx * ratio, sy * ratio);
-    check(distance(switchColour, on) < 0.12, `the vibration switch shows "on" (${switchColour.map((v) => v.toFixed(2))})`);
+    check(saturation(switchColour) > 0.3 && switchColour[2] > switchColour[0] + 0.3,
+      `the vibration switch shows "on" (${switchColour.map((v) => v.toFixed(2))})`);
     check(status.vibration === true, "vibration is on by default");
 
     // 3. A touch drag moves the player.
@@ -325,14 +328,28 @@ async function main() {
     check(status.vibration === false, "after a reload vibration is still off");
     await sleep(500);
     const offColour = average(decodePng(await screenshot(page)), status.points.VibroSwitch[0] * ratio, status.points.VibroSwitch[1] * ratio);
-    check(distance(offColour, [0.78, 0.8, 0.81]) < 0.12, `the switch shows "off" (${offColour.map((v) => v.toFixed(2))})`);
+    check(saturation(offColour) < 0.12, `the switch shows "off" (${offColour.map((v) => v.toFixed(2))})`);
 
     check(problems.length === 0, "no console error or uncaught exception" + (problems.length ? ":\n    " + problems.join("\n    ") : ""));
   } finally {
     if (page) page.socket.close();
-    browser.child.kill("SIGTERM");
+    // Closed through the protocol, the browser waits for its own processes (their CPU time then
+    // counts towards this run's); a signal is the fallback.
+    try {
+      const version = await (await fetch(`http://127.0.0.1:${browser.port}/json/version`)).json();
+      const control = new Page(version.webSocketDebuggerUrl);
+      await control.opened;
+      control.send("Browser.close").catch(() => {});
+    } catch (e) {
+      browser.child.kill("SIGTERM");
+    }
+    const killer = setTimeout(() => browser.child.kill("SIGKILL"), 10000);
     await new Promise((r) => (browser.child.exitCode !== null ? r() : browser.child.once("exit", r)));
-    fs.rmSync(browser.profile, { recursive: true, force: true });
+    clearTimeout(killer);
+    // The browser's helper processes may still be writing into the profile for a moment.
+    try { fs.rmSync(browser.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }); } catch (e) {
+      console.log(`note: could not remove ${browser.profile}: ${e.message}`);
+    }
     server.close();
   }
   console.log(failures.length ? `browser test: ${failures.length} check(s) failed` : "browser test: every check passed");

@@ -11,6 +11,7 @@
 
 #include "apps/quorvel/Game.h"
 #include "apps/quorvel/Presentation.h"
+#include "engine/audio/WebAudioDevice.h"
 #include "engine/haptics/WebVibrationHaptics.h"
 #include "engine/platform/WebPlatform.h"
 #include "engine/scene/Runtime.h"
@@ -37,10 +38,12 @@ struct WebGame {
 // Lives for the page: the browser's loop calls Step long after main has returned.
 WebGame* web = nullptr;
 
+// clang-format off (it would split the JavaScript operators === and !==)
 EM_JS(void, quorvel_page_event, (const char* name, const char* detail), {
-    if (typeof Module.onQuorvelEvent == = "function")
+    if (typeof Module.onQuorvelEvent === "function")
         Module.onQuorvelEvent(UTF8ToString(name), UTF8ToString(detail));
 });
+// clang-format on
 
 void Step() {
     Engine::Platform::IPlatform& platform = web->View->Platform();
@@ -139,6 +142,7 @@ int main() {
         quorvel_page_event("failed", error.c_str());
         return 1;
     }
+    web->App->StartAudio(std::make_unique<Engine::Audio::WebAudioDevice>());
     if (!web->App->Start(error)) {
         std::fprintf(stderr, "quorvel: cannot start: %s\n", error.c_str());
         quorvel_page_event("failed", ("cannot start: " + error).c_str());

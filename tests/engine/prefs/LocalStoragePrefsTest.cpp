@@ -11,6 +11,7 @@
 namespace Engine::Prefs {
 namespace {
 
+// clang-format off (it would split the JavaScript operators === and !==)
 // A Storage-like object over a Map; `quota` items at most (setItem of a new item beyond it throws).
 EM_JS(void, install_storage, (int quota), {
     var items = new Map();
@@ -34,17 +35,18 @@ EM_JS(void, set_quota_full, (), {
     var storage = globalThis.localStorage;
     var setItem = storage.setItem;
     storage.setItem = function(k, v) {
-        if (storage.getItem(k) == = null) throw new Error("QuotaExceededError");
+        if (storage.getItem(k) === null) throw new Error("QuotaExceededError");
         setItem(k, v);
     };
 });
 // The item's value, or "<none>".
 EM_JS(int, get_item_into, (const char* k, char* out, int size), {
     var v = globalThis.localStorage.getItem(UTF8ToString(k));
-    stringToUTF8(v == = null ? "<none>" : v, out, size);
+    stringToUTF8(v === null ? "<none>" : v, out, size);
     return 0;
 });
 EM_JS(int, item_count, (), { return globalThis.localStorage.length; });
+// clang-format on
 
 std::string Item(const std::string& name) {
     char buffer[64];
