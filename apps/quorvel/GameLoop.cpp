@@ -150,9 +150,22 @@ std::string ReportJson(const RunSummary& summary) {
                              {"tiles", {{"garbage", e.Tiles.Garbage},
                                         {"forSale", e.Tiles.ForSale},
                                         {"ground", e.Tiles.Ground},
-                                        {"locked", e.Tiles.Locked}}}};
+                                        {"locked", e.Tiles.Locked}}},
+                             {"botBlocksMade", e.BotBlocksMade},
+                             {"blocksFromStorage", e.BlocksFromStorage}};
+        nlohmann::ordered_json storages = nlohmann::ordered_json::array();
+        for (const StorageReport& s : e.Storages)
+            storages.push_back({{"level", s.Level}, {"blocks", s.Blocks}, {"capacity", s.Capacity},
+                                {"incoming", s.Incoming}});
+        report["storage"] = std::move(storages);
+        nlohmann::ordered_json bots = nlohmann::ordered_json::array();
+        for (const BotReport& b : e.Bots)
+            bots.push_back({{"position", b.Position}, {"state", b.State}, {"blocks", b.Blocks}});
+        report["bots"] = std::move(bots);
     } else {
         report["economy"] = nullptr;
+        report["storage"] = nlohmann::ordered_json::array();
+        report["bots"] = nlohmann::ordered_json::array();
     }
     return report.dump(2) + "\n";
 }

@@ -45,7 +45,8 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
 // {"frames", "gameSeconds", "activeScene", "entities", "frameMs": {"median", "p99", "max"}, "wallets",
 //  ..., "economy": {"money", "garbage", "piecesSpawned", "piecesOnWater", "piecesCollected",
 //  "blocksSold", "moneyInFlight", "moneyEarned", "moneySpent", "tiles": {"garbage", "forSale",
-//  "ground", "locked"}} or null}
+//  "ground", "locked"}, "botBlocksMade", "blocksFromStorage"} or null,
+//  "storage": [{"level", "blocks", "capacity", "incoming"}], "bots": [{"position", "state", "blocks"}]}
 std::string ReportJson(const RunSummary& summary);
 
 } // namespace Quorvel::App

@@ -14,6 +14,7 @@
 #include "src/game/joystick/JoystickTypes.h"
 #include "src/game/player/PlayerTypes.h"
 #include "src/game/pools/PoolsTypes.h"
+#include "src/game/bots/BotsTypes.h"
 #include "src/game/buildings/BuildingsTypes.h"
 #include "src/game/tiles/TilesTypes.h"
 #include "src/game/ui/StateTransitionButton.h"
@@ -56,6 +57,7 @@ void RegisterGameTypes(Engine::Scene::TypeRegistry& components, Engine::Scene::C
     Modules::Quorvel::Player::RegisterPlayerTypes(components);
     Modules::Quorvel::Tiles::RegisterTilesTypes(components);
     Modules::Quorvel::Buildings::RegisterBuildingsTypes(components);
+    Modules::Quorvel::Bots::RegisterBotsTypes(components);
     Modules::LevelSpawner::RegisterLevelSpawnerTypes(components, configs);
     Modules::Utils::RegisterUtilsTypes(configs);
     Modules::Utils::RegisterEffectsTypes(components);

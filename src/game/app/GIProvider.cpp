@@ -10,6 +10,12 @@
 #include "src/container/MonoContainer.h"
 #include "src/event_group/StateTags.h"
 #include "src/game/app/GameInit.h"
+#include "src/game/bots/BotSpawnSystem.h"
+#include "src/game/bots/BotStateSystem.h"
+#include "src/game/bots/BotTargetFindingSystem.h"
+#include "src/game/buildings/CheatKeysSystem.h"
+#include "src/game/buildings/StorageUIInitSystem.h"
+#include "src/game/buildings/UpgradeSystem.h"
 #include "src/game/event_handlers/OnGamePlayStateEnter.h"
 #include "src/game/general/Components.h"
 #include "src/game/general/CurrentGameData.h"
@@ -176,11 +182,11 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
     }
     const Modules::UserInput::PrimaryPointer pointer(runtime);
 
-    // The run order of the game. Places still empty: 3 StorageUIInitSystem, 4 CheatKeysSystem,
-    // 13 UpgradeSystem, 14 BotSpawnSystem, 15 BotTargetFindingSystem,
-    // 16 BotStateSystem.
+    // The run order of the game.
     group->Add<GameInit>(Modules::PlayerLevel::FindPrefs(runtime)); // 1
     group->Add<General::SceneEntitiesInitSystem>();                 // 2
+    group->Add<Buildings::StorageUIInitSystem>();                   // 3
+    group->Add<Buildings::CheatKeysSystem>();                       // 4
     group->Add<Joystick::JoystickSystem>(joystick, pointer);        // 5
     group->Add<Joystick::JoystickPanelDrawer>(joystick);            // 6
     group->Add<Tiles::TileInitSystem>();                            // 7
@@ -189,6 +195,10 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
     group->Add<Tiles::ResourcesTransferringSystem>();               // 10
     group->Add<Tiles::TilesUnlockSystem>();                         // 11
     group->Add<Tiles::DelaySystem>();                               // 12
+    group->Add<Buildings::UpgradeSystem>();                         // 13
+    group->Add<Bots::BotSpawnSystem>();                             // 14
+    group->Add<Bots::BotTargetFindingSystem>();                     // 15
+    group->Add<Bots::BotStateSystem>();                             // 16
     group->Add<General::GarbageCollectionSystem>();                 // 17
     group->Add<General::GarbagePileSystem>();                       // 18
     group->Add<UI::CoinsCollectionSystem>();                        // 19

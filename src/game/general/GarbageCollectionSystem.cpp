@@ -90,6 +90,7 @@ void GarbageCollectionSystem::Collect(int index, Entity collector) {
     }
 
     if (completesBlock) {
+        if (!isPlayer) ++_data->Ledger().BotBlocksMade;
         collector.Del<GarbageCollected>();
         collector.Get<AddGarbageToPileSignal>().Value += 1;
     }
