@@ -147,6 +147,12 @@ struct TransferResource {
 
 struct TransferEndedTag {};
 
+// Blocks flying onto this carrier's pile in pile-to-pile transfers that have not landed yet: they
+// count against a storage's room, and in the books.
+struct IncomingBlocks {
+    int Value = 0;
+};
+
 struct Delay {
     float Value = 0.0f; // seconds left
 };

@@ -1,5 +1,6 @@
 #include "src/game/tiles/ResourcesTransferringSystem.h"
 
+#include <limits>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -58,6 +59,7 @@ void SellBlock(Flights& flights, Entity building, const Ref<PoolableVisuals>& bl
 void LandOnPile(Flights& flights, Entity destination, const Ref<PoolableVisuals>& block) {
     ReturnBlock(flights, block);
     if (!destination.IsAlive()) return;
+    if (destination.Has<General::IncomingBlocks>()) destination.Get<General::IncomingBlocks>().Value -= 1;
     destination.Get<General::AddGarbageToPileSignal>().Value += 1;
     if (destination.Has<General::PlayerComponent>()) flights.Data->SetGarbage(flights.Data->Garbage() + 1);
 }
@@ -239,12 +241,26 @@ void ResourcesTransferringSystem::PileToPile(const TransferResource& transfer, f
     // Every block of this run lands on the same slot; each is then replaced by one placed properly.
     const Vector3 landing = CurrentPosition(to) * spacing;
     const Ref<Engine::Scene::Transform> parent = to.BlocksParent;
+    // A storage takes only what fits: the rest stays on the bot, which comes back once there is
+    // room (its capacity trim would otherwise throw blocks away). The player takes everything.
+    int room = std::numeric_limits<int>::max();
+    if (destination.Has<General::StorageBuilding>()) {
+        room = _gameData->GetPileConfig(destination, *_playerConfig).MaxGarbage - static_cast<int>(to.Blocks.size());
+        if (destination.Has<General::AddGarbageToPileSignal>())
+            room -= destination.Get<General::AddGarbageToPileSignal>().Value;
+        if (destination.Has<General::IncomingBlocks>()) room -= destination.Get<General::IncomingBlocks>().Value;
+    }
+    const bool fromStorage = source.Has<General::StorageBuilding>();
 
     int launched = 0;
-    while (PoolableVisuals* block = PopBlock(from)) {
+    for (; room > 0; --room) {
+        PoolableVisuals* block = PopBlock(from);
+        if (block == nullptr) break;
         const int step = launched++ / BlocksDropAtTime;
         const Vector3 spin = RandomSpin();
         Ref<PoolableVisuals> ref = block;
+        destination.Get<General::IncomingBlocks>().Value += 1;
+        if (fromStorage) ++_gameData->Ledger().BlocksFromStorage;
         if (tweens == nullptr) {
             LandOnPile(*_flights, destination, ref);
             continue;

@@ -36,8 +36,10 @@ namespace Modules::Quorvel::Tiles {
 //     pile's top slot, so every counted block is sold exactly once.
 //   - pile to pile (held by the source): every block of the source flies onto one landing slot of
 //     the destination pile and is replaced there by an AddGarbageToPileSignal unit (and a Garbage
-//     unit when the destination is the player); no capacity is checked. The source waits
-//     (g + 1) x dt for g frame steps, then the transfer ends.
+//     unit when the destination is the player). The player takes every block; a storage only as
+//     many as fit below its capacity with the blocks it holds, is about to place and has flying
+//     onto it (IncomingBlocks, counted from launch to landing), the rest staying on the source.
+//     The source waits (g + 1) x dt for g frame steps, then the transfer ends.
 //   - buying a tile (gold into a Tile, held by the tile): one money unit flies as a coin, the cost
 //     falls by one, then a ResourceSpendCooldown pause; at cost 0 the tile turns to ground with
 //     TilePurchasedSignal (and SpawnBotSignal on a storage's tile). No money or no cost left ends it.
