@@ -17,24 +17,29 @@ struct StoredRecord {
 };
 
 // A store of whole records by name, beside the preferences (which keep their integer keys). Each
-// Write replaces the named record in one atomic, durable step: after a crash or a kill at any
-// moment the store holds either the previous record or the new one, never a mix and never none.
-// Reads go to storage (they are meant for start-up, not for every frame). Main thread only.
+// Write replaces the named record in one atomic step: after the process is killed at any moment
+// the store holds either the previous record or the new one, never a mix and never none. Writes
+// are cheap enough for a frame; Flush (for the moments the app pauses or quits) makes them
+// survive a power loss too. Reads go to storage (meant for start-up, not for every frame).
+// Main thread only.
 class IRecordStore {
 public:
     virtual ~IRecordStore() = default;
 
     // The record stored under `name`, or nullopt when there is none.
     [[nodiscard]] virtual std::optional<StoredRecord> Read(std::string_view name) const = 0;
-    // Replaces (or creates) the record. True once it is durable; false when it could not be made
-    // durable (the previous record stays, the caller may try again later).
+    // Replaces (or creates) the record. True once it is stored (it survives a kill of the process);
+    // false when it could not be (the previous record stays, the caller may try again later).
     virtual bool Write(std::string_view name, int version, std::string_view data) = 0;
-    // Deletes the record; true once the deletion is durable (also when there was none).
+    // Deletes the record; true once the deletion is stored (also when there was none).
     virtual bool Remove(std::string_view name) = 0;
     // Moves the record under `name` to `asideName` (replacing what was there) in one step, so a
     // record no reader can use is kept for a person to look at instead of being overwritten.
-    // True once durable; true and nothing done when there is no such record.
+    // True once stored; true and nothing done when there is no such record.
     virtual bool SetAside(std::string_view name, std::string_view asideName) = 0;
+    // Makes everything stored so far survive a power loss; may take milliseconds. False when it
+    // could not (or records live in memory only).
+    virtual bool Flush() = 0;
     // False when records live in memory only (no usable storage) and Write cannot be durable.
     [[nodiscard]] virtual bool IsPersistent() const = 0;
 };

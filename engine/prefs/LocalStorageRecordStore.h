@@ -29,6 +29,8 @@ public:
     bool Write(std::string_view name, int version, std::string_view data) override;
     bool Remove(std::string_view name) override;
     bool SetAside(std::string_view name, std::string_view asideName) override;
+    // localStorage has nothing to sync: the browser keeps what setItem accepted.
+    bool Flush() override { return _persistent; }
     [[nodiscard]] bool IsPersistent() const override { return _persistent; }
 
     // The item name of a record.

@@ -89,7 +89,11 @@ bool SqliteRecordStore::Open(std::string& problem) {
         return false;
     }
     if (Exec(_db, "PRAGMA journal_mode=WAL", problem) != SQLITE_OK) return false;
-    if (Exec(_db, "PRAGMA synchronous=FULL", problem) != SQLITE_OK) return false;
+    // A commit appends to the WAL without a sync, so a save costs the frame microseconds instead of
+    // milliseconds; a killed process still leaves the last commit (the OS holds the pages). The
+    // sync, and the checkpoint that keeps the WAL short, wait for Flush.
+    if (Exec(_db, "PRAGMA synchronous=NORMAL", problem) != SQLITE_OK) return false;
+    if (Exec(_db, "PRAGMA wal_autocheckpoint=0", problem) != SQLITE_OK) return false;
 
     // An existing table of another shape is somebody's data: it is left as it is.
     {
@@ -223,6 +227,18 @@ bool SqliteRecordStore::Write(std::string_view name, int version, std::string_vi
     if (!Step(_upsert)) return Failed("write the record");
     _failing = false;
     return true;
+}
+
+bool SqliteRecordStore::Flush() {
+    if (_db == nullptr) return false;
+    // A checkpoint syncs the WAL, copies it into the file and syncs that; PASSIVE never waits for
+    // the preferences' connection.
+    const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    _problem = ErrorText(_db, rc);
+    if (!_failing) Core::Log::Warning("Records: cannot flush " + Quoted(_path) + " (" + _problem + ")");
+    _failing = true;
+    return false;
 }
 
 bool SqliteRecordStore::Remove(std::string_view name) {

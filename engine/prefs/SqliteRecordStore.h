@@ -14,8 +14,10 @@ namespace Engine::Prefs {
 
 // IRecordStore in the preferences' SQLite file (<folder>/prefs.sqlite, SqlitePrefs::FileName), in a
 // table of its own: saved_records(name TEXT PRIMARY KEY, version INTEGER NOT NULL, data TEXT NOT
-// NULL). WAL journal with synchronous=FULL, as the preferences: every Write, Remove and SetAside is
-// one transaction with one sync, durable when it returns true.
+// NULL). WAL journal: every Write, Remove and SetAside is one transaction, and once it returns true
+// it survives the process being killed at any later moment (a kill during it leaves all or none
+// of it). Commits do not sync (synchronous=NORMAL, no automatic checkpoints), so a write costs
+// microseconds; Flush syncs and checkpoints, after which the records survive a power loss too.
 //
 // Open it after the SqlitePrefs of the same folder: that one moves an unusable file aside and
 // makes a fresh one. This store then opens its own connection. When the file cannot be used (it
@@ -38,6 +40,7 @@ public:
     bool Write(std::string_view name, int version, std::string_view data) override;
     bool Remove(std::string_view name) override;
     bool SetAside(std::string_view name, std::string_view asideName) override;
+    bool Flush() override;
     [[nodiscard]] bool IsPersistent() const override { return _db != nullptr; }
 
     [[nodiscard]] const std::filesystem::path& FilePath() const { return _path; }

@@ -33,6 +33,7 @@ TEST(SqliteRecordStore, RecordsShareThePreferencesFileInATableOfTheirOwn) {
         // A write replaces the whole record, version included.
         ASSERT_TRUE(records.Write("round", 2, R"({"money":40})"));
         ASSERT_TRUE(records.Write("other", 7, "x"));
+        EXPECT_TRUE(records.Flush());
     }
     SqlitePrefs prefs(folder.Path());
     SqliteRecordStore records(folder.Path());
@@ -117,6 +118,7 @@ TEST(SqliteRecordStore, WithoutAFolderRecordsLiveInMemory) {
     EXPECT_EQ(records.Read("round")->Version, 1);
     EXPECT_FALSE(records.Remove("round"));
     EXPECT_FALSE(records.Read("round").has_value());
+    EXPECT_FALSE(records.Flush());
 }
 
 } // namespace
