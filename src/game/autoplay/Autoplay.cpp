@@ -54,17 +54,34 @@ void Autoplay::Poll(std::int64_t, Engine::Platform::InputSink& sink) {
     }
     ReadField(*world, data, capacity, _view);
 
+    if (_tapping) {
+        // The tap's release, where it went down: the click lands in this frame.
+        _tapping = false;
+        _finger.Lift(sink);
+        return;
+    }
     const Order order = _brain.Think(_view, _runtime.GetClock().TimeAsDouble());
     if (order.Kind != _lastGoal || !(order.Subject == _lastSubject)) {
         if (order.Kind != Goal::Idle) ++_begun[static_cast<int>(order.Kind)];
         _lastGoal = order.Kind;
         _lastSubject = order.Subject;
     }
+    const auto* camera = Engine::Camera::Camera::Main(_runtime);
+    if (order.Button != Press::None && camera != nullptr) {
+        const StorageSight* storage = _view.FindStorage(order.Subject);
+        const Vector3 button = order.Button == Press::Bot ? storage->BotButton : storage->UpgradeButton;
+        const Vector3 screen = camera->WorldToScreenPoint(button);
+        if (screen.z > 0.0f) {
+            _finger.Press({screen.x, screen.y}, sink);
+            _tapping = true;
+            ++_taps;
+            return;
+        }
+    }
     if (!order.Move) {
         _finger.Lift(sink);
         return;
     }
-    const auto* camera = Engine::Camera::Camera::Main(_runtime);
     Engine::Platform::ScreenSize screen;
     if (camera != nullptr) screen = {camera->PixelWidth(), camera->PixelHeight()};
     _finger.Steer(ScreenDirection(camera, _view.Player, order.Target), VirtualFinger::RestPoint(screen),

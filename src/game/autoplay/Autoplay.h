@@ -3,7 +3,9 @@
 // plays a round like a person with one finger on the joystick. Each poll it reads the game's world
 // (FieldView), lets the brain choose a target (AutoplayBrain) and steers towards it by dragging in
 // the screen direction in which the main camera shows the target from the player; it lifts the
-// finger where it has to stand. It never writes to the game: all it does goes through the pointer.
+// finger where it has to stand. At a storage it taps the panel's buttons where the main camera
+// shows them (down in one poll, up in the next: a click). It never writes to the game: all it does
+// goes through the pointer.
 //
 //   Autoplay autoplay(runtime);
 //   platform.SetInputSource(&autoplay); // before the first frame; SetInputSource(nullptr) before it goes
@@ -43,6 +45,8 @@ public:
     const AutoplayBrain& Brain() const { return _brain; }
     const FieldView& View() const { return _view; }
     const VirtualFinger& Finger() const { return _finger; }
+    // Taps on the storage panel's buttons so far.
+    std::int64_t Taps() const { return _taps; }
     // Goals begun, by kind (Idle not counted).
     std::int64_t GoalsBegun(Goal goal) const { return _begun[static_cast<int>(goal)]; }
 
@@ -58,7 +62,9 @@ private:
     Engine::Scene::Ref<App::GIProvider> _provider;
     Goal _lastGoal = Goal::Idle;
     Engine::Ecs::Entity _lastSubject;
-    std::int64_t _begun[4] = {};
+    std::int64_t _begun[5] = {};
+    std::int64_t _taps = 0;
+    bool _tapping = false; // a tap on a panel button is down: lift it at the next poll
 };
 
 } // namespace Modules::Quorvel::Autoplay

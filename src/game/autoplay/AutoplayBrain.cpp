@@ -19,6 +19,8 @@ const char* GoalName(Goal goal) {
         return "sell";
     case Goal::Buy:
         return "buy";
+    case Goal::Storage:
+        return "storage";
     }
     return "unknown";
 }
@@ -79,6 +81,27 @@ const PieceSight* AutoplayBrain::NearestPiece(const FieldView& view, double now)
     return best;
 }
 
+bool AutoplayBrain::WantsBot(const FieldView& view) const {
+    return view.Bots < _tuning.MaxBots && view.Money >= view.BotPrice;
+}
+
+bool AutoplayBrain::WantsUpgrade(const FieldView& view) const {
+    return !view.StorageAtLastLevel && view.Bots >= _tuning.UpgradeFromBots &&
+           view.Money >= view.UpgradePrice;
+}
+
+const StorageSight* AutoplayBrain::StorageWorthVisiting(const FieldView& view, double now) const {
+    const bool shopping = WantsBot(view) || WantsUpgrade(view);
+    for (const auto& storage : view.Storages) {
+        if (!storage.Usable || Avoids(storage.Entity, now) || view.FindTile(storage.Entity) == nullptr)
+            continue;
+        const bool worthEmptying =
+            storage.Blocks >= std::min(_tuning.StorageVisitBlocks, std::max(storage.Capacity, 1));
+        if (shopping || worthEmptying) return &storage;
+    }
+    return nullptr;
+}
+
 bool AutoplayBrain::StillWorthIt(const FieldView& view) const {
     switch (_goal) {
     case Goal::Idle:
@@ -92,6 +115,11 @@ bool AutoplayBrain::StillWorthIt(const FieldView& view) const {
     case Goal::Buy: {
         const TileSight* tile = view.FindTile(_subject);
         return tile != nullptr && ForSale(*tile) && view.Money > 0;
+    }
+    case Goal::Storage: {
+        const StorageSight* storage = view.FindStorage(_subject);
+        return storage != nullptr && storage->Usable &&
+               (storage->Blocks > 0 || WantsBot(view) || WantsUpgrade(view));
     }
     }
     return false;
@@ -121,6 +149,8 @@ void AutoplayBrain::Choose(const FieldView& view, double now) {
         return Begin(Goal::Sell, base->Entity, now);
     if (const TileSight* tile = CheapestForSale(view, now, view.Money); tile != nullptr && view.Money > 0)
         return Begin(Goal::Buy, tile->Entity, now);
+    if (const StorageSight* storage = StorageWorthVisiting(view, now))
+        return Begin(Goal::Storage, storage->Entity, now);
     if (view.Garbage < view.Capacity)
         if (const PieceSight* piece = NearestPiece(view, now))
             return Begin(Goal::Collect, piece->Entity, now);
@@ -151,6 +181,7 @@ bool AutoplayBrain::Aim(const FieldView& view, Vector3& target, bool& standing) 
 
 bool AutoplayBrain::StandingPaysOff(const FieldView& view) const {
     if (_goal == Goal::Sell) return view.Garbage < _lastGarbage;
+    if (_goal == Goal::Storage) return view.Garbage > _lastGarbage || view.Money != _lastMoney;
     const TileSight* tile = view.FindTile(_subject);
     return view.Money != _lastMoney || (tile != nullptr && tile->Cost != _lastCost);
 }
@@ -194,7 +225,15 @@ Order AutoplayBrain::Think(const FieldView& view, double now) {
             GiveUp(now);
             continue;
         }
-        return {_goal, !_standing, target, _subject};
+        Order order{_goal, !_standing, target, _subject};
+        if (_goal == Goal::Storage && _standing)
+            if (const StorageSight* storage = view.FindStorage(_subject)) {
+                if (storage->BotButtonReady && WantsBot(view))
+                    order.Button = Press::Bot;
+                else if (storage->UpgradeButtonReady && WantsUpgrade(view))
+                    order.Button = Press::Upgrade;
+            }
+        return order;
     }
     return {};
 }

@@ -2,7 +2,10 @@
 // The automatic player's choices, frame by frame, from what it sees (FieldView): collect the
 // nearest piece until the pile is full (or no piece is left to reach), walk onto the base
 // building's tile and stand there until the pile has been thrown, buy the cheapest tile for sale
-// it can afford (standing on it until it is bought or the money runs out), and again.
+// it can afford (standing on it until it is bought or the money runs out), and again. With a
+// storage bought: when a bot or a storage upgrade is affordable, or the storage holds enough to be
+// worth the walk, stand on the storage's tile (which hands its blocks over) and press the panel's
+// buttons for what it wants.
 //
 // A target it makes no headway towards (the distance not shrinking while walking, nothing paid or
 // sold while standing) is given up and avoided for a while, so a piece off the walkable water or
@@ -18,7 +21,10 @@
 
 namespace Modules::Quorvel::Autoplay {
 
-enum class Goal { Idle, Collect, Sell, Buy };
+enum class Goal { Idle, Collect, Sell, Buy, Storage };
+
+// A button of the storage's panel to press this frame.
+enum class Press { None, Bot, Upgrade };
 
 const char* GoalName(Goal goal);
 
@@ -28,14 +34,18 @@ struct Order {
     bool Move = false;            // steer towards Target; false: lift the finger (arrived or idle)
     Engine::Core::Vector3 Target; // world
     Engine::Ecs::Entity Subject;  // the piece or tile aimed at
+    Press Button = Press::None;   // standing at a storage: the panel button to press
 };
 
 struct BrainTuning {
-    double StuckSeconds = 2.5;  // walking this long without getting MinProgress closer gives up
-    float MinProgress = 0.25f;  // world units
-    double StandSeconds = 6.0;  // standing this long with nothing sold or paid gives up
-    double AvoidSeconds = 20.0; // how long a target given up is left alone
-    float StandMargin = 1.0f;   // stand at least this far inside a tile's edge (world units)
+    double StuckSeconds = 2.5;   // walking this long without getting MinProgress closer gives up
+    float MinProgress = 0.25f;   // world units
+    double StandSeconds = 6.0;   // standing this long with nothing sold or paid gives up
+    double AvoidSeconds = 20.0;  // how long a target given up is left alone
+    float StandMargin = 1.0f;    // stand at least this far inside a tile's edge (world units)
+    int MaxBots = 5;             // bots it buys at most
+    int UpgradeFromBots = 2;     // storage upgrades only once it has this many bots
+    int StorageVisitBlocks = 12; // a storage with this many blocks (or full) is worth the walk
 };
 
 class AutoplayBrain {
@@ -57,6 +67,9 @@ private:
     };
 
     bool StillWorthIt(const FieldView& view) const;
+    bool WantsBot(const FieldView& view) const;
+    bool WantsUpgrade(const FieldView& view) const;
+    const StorageSight* StorageWorthVisiting(const FieldView& view, double now) const;
     void Choose(const FieldView& view, double now);
     void Begin(Goal goal, Engine::Ecs::Entity subject, double now);
     void GiveUp(double now);

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "src/game/buildings/StorageUI.h"
 #include "src/view_hub/SceneView.h"
 
 namespace Modules::Quorvel::Autoplay {
@@ -19,6 +22,12 @@ const TileSight* FieldView::FindTile(Engine::Ecs::Entity entity) const {
 const TileSight* FieldView::BaseTile() const {
     for (const auto& tile : Tiles)
         if (tile.Base && tile.State == General::TileState::Ground && !tile.Locked) return &tile;
+    return nullptr;
+}
+
+const StorageSight* FieldView::FindStorage(Engine::Ecs::Entity entity) const {
+    for (const auto& storage : Storages)
+        if (storage.Entity == entity) return &storage;
     return nullptr;
 }
 
@@ -49,6 +58,48 @@ float HalfSpacing(const std::vector<TileSight>& tiles) {
             if (step > 0.01f && step < best) best = step;
         }
     return best == std::numeric_limits<float>::max() ? 2.0f : 0.5f * best;
+}
+
+// The world centre of the button's rectangle; false without a live button.
+bool ButtonCentre(const Engine::Scene::Ref<Engine::Ui::Button>& ref, Engine::Core::Vector3& centre,
+                  bool& ready) {
+    const Engine::Ui::Button* button = ref.Get();
+    if (button == nullptr) return false;
+    const auto* rect = button->GetGameObject().GetComponent<Engine::Ui::RectTransform>();
+    if (rect == nullptr) return false;
+    const auto corners = rect->WorldCorners();
+    centre = (corners[0] + corners[2]) * 0.5f;
+    ready = button->IsInteractable();
+    return true;
+}
+
+void ReadStorages(Engine::Ecs::World& world, const General::CurrentGameData* data, FieldView& view) {
+    view.Storages.clear();
+    auto& storages = world.GetFilter<Inc<General::StorageBuilding, General::Tile, SceneView>>();
+    for (int i : storages) {
+        StorageSight storage;
+        storage.Entity = storages.GetEntity(i);
+        if (!Position(storages.Get<SceneView>(i), storage.Position)) continue;
+        storage.Usable = storages.Get<General::Tile>(i).State == General::TileState::Ground &&
+                         !storage.Entity.Has<General::LockedTile>();
+        if (storage.Entity.Has<General::GarbagePile>())
+            storage.Blocks = static_cast<int>(storage.Entity.Get<General::GarbagePile>().Blocks.size());
+        storage.Capacity = data != nullptr ? data->CurrentStorageConfig().MaxGarbage : 0;
+        if (const auto* ui = storages.Get<General::StorageBuilding>(i).UI.Get()) {
+            storage.PanelShown = ui->IsShown();
+            ButtonCentre(ui->BuyBotButton, storage.BotButton, storage.BotButtonReady);
+            ButtonCentre(ui->StorageUpgradeButton, storage.UpgradeButton, storage.UpgradeButtonReady);
+            storage.BotButtonReady = storage.BotButtonReady && storage.PanelShown;
+            storage.UpgradeButtonReady = storage.UpgradeButtonReady && storage.PanelShown;
+        }
+        view.Storages.push_back(storage);
+    }
+    view.Bots = world.GetFilter<Inc<General::Bot>>().Count();
+    view.BotPrice = data != nullptr ? data->CurrentBotPrice() : 0;
+    view.UpgradePrice = data != nullptr ? data->CurrentStoragePrice() : 0;
+    const General::UpgradeConfig* upgrades = data != nullptr ? data->Upgrades() : nullptr;
+    view.StorageAtLastLevel = upgrades == nullptr || data->CurrentStorageLevel() + 1 >=
+                                                         static_cast<int>(upgrades->StorageLevels.size());
 }
 
 } // namespace
@@ -88,6 +139,7 @@ void ReadField(Engine::Ecs::World& world, const General::CurrentGameData* data, 
                        entity.Has<General::BaseBuilding>()};
         if (Position(tiles.Get<SceneView>(i), tile.Position)) view.Tiles.push_back(tile);
     }
+    ReadStorages(world, data, view);
     // The grid does not change during a round: measure it again only when the tiles do.
     if (view.Tiles.size() != tileCount) view.TileHalfSize = HalfSpacing(view.Tiles);
 }

@@ -27,15 +27,36 @@ struct TileSight {
     bool Base = false;   // carries the base building: standing on it sells the pile
 };
 
+// A storage: its tile, its pile, and its panel's two buttons as the world shows them.
+struct StorageSight {
+    Engine::Ecs::Entity Entity;
+    Engine::Core::Vector3 Position; // world, the tile's centre
+    bool Usable = false;            // its tile is ground and unlocked: standing there works
+    int Blocks = 0;
+    int Capacity = 0;
+    bool PanelShown = false;
+    Engine::Core::Vector3 BotButton;     // world centre of the bot button
+    Engine::Core::Vector3 UpgradeButton; // world centre of the upgrade button
+    bool BotButtonReady = false;         // interactable and shown
+    bool UpgradeButtonReady = false;
+};
+
 struct FieldView {
     bool HasPlayer = false;
     Engine::Core::Vector3 Player;
     int Money = 0;
-    int Garbage = 0;                // blocks carried
-    int Capacity = 0;               // blocks the player may carry
-    std::vector<PieceSight> Pieces; // in the world's join order
-    std::vector<TileSight> Tiles;   // in the world's join order
-    float TileHalfSize = 2.0f;      // half the distance between neighbouring tile centres
+    int Garbage = 0;                    // blocks carried
+    int Capacity = 0;                   // blocks the player may carry
+    std::vector<PieceSight> Pieces;     // in the world's join order
+    std::vector<TileSight> Tiles;       // in the world's join order
+    float TileHalfSize = 2.0f;          // half the distance between neighbouring tile centres
+    std::vector<StorageSight> Storages; // in the world's join order
+    int Bots = 0;
+    int BotPrice = 0;     // of the next bot
+    int UpgradePrice = 0; // of the next storage upgrade
+    bool StorageAtLastLevel = true;
+
+    const StorageSight* FindStorage(Engine::Ecs::Entity entity) const;
 
     const TileSight* FindTile(Engine::Ecs::Entity entity) const;
     const TileSight* BaseTile() const;

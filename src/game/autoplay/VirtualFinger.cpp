@@ -41,6 +41,14 @@ void VirtualFinger::Steer(Vector2 direction, Vector2 rest, float radius, Engine:
     Send(sink, InputEventKind::TouchMove, _position);
 }
 
+void VirtualFinger::Press(Vector2 at, Engine::Platform::InputSink& sink) {
+    Lift(sink);
+    _down = true;
+    _base = at;
+    _position = at;
+    Send(sink, InputEventKind::TouchDown, at);
+}
+
 void VirtualFinger::Lift(Engine::Platform::InputSink& sink) {
     if (!_down) return;
     _down = false;

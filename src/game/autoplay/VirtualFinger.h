@@ -23,6 +23,8 @@ public:
                Engine::Platform::InputSink& sink);
     // Up, if down.
     void Lift(Engine::Platform::InputSink& sink);
+    // Down at `at` (screen) without a joystick drag to follow: a tap, lifted by Lift.
+    void Press(Engine::Core::Vector2 at, Engine::Platform::InputSink& sink);
 
     bool IsDown() const { return _down; }
     Engine::Core::Vector2 Position() const { return _position; }
