@@ -70,14 +70,35 @@ void EcsSystems::Init() {
 }
 
 void EcsSystems::Run() {
-    QUORVEL_ECS_ASSERT(_initialized && !_destroyed,
+    QUORVEL_ECS_ASSERT(_initialized && !_destroyed && !_destroyRequested,
                        "EcsSystems::Run outside Init..Destroy of group '" + _name + "'");
-    for (IEcsRunSystem* system : _runSystems)
-        system->Run();
+    if (!_initialized || _destroyed || _destroyRequested) return;
+    ++_runDepth;
+    for (std::size_t i = 0; i < _runSystems.size() && !_destroyRequested && !_stopRequested; ++i)
+        _runSystems[i]->Run();
+    if (--_runDepth > 0) return;
+    _stopRequested = false;
+    if (_destroyRequested) DestroyNow();
+}
+
+void EcsSystems::StopRun() {
+    if (_runDepth == 0) return;
+    _stopRequested = true;
+    for (const auto& member : _members)
+        if (auto* group = dynamic_cast<EcsSystems*>(member.get())) group->StopRun();
 }
 
 void EcsSystems::Destroy() {
     if (!_initialized || _destroyed) return;
+    if (_runDepth > 0) {
+        _destroyRequested = true;
+        StopRun(); // a nested group that runs now stops too
+        return;
+    }
+    DestroyNow();
+}
+
+void EcsSystems::DestroyNow() {
     _destroyed = true;
     _runSystems.clear();
     for (auto member = _members.rbegin(); member != _members.rend(); ++member)

@@ -29,7 +29,9 @@ namespace Engine::Ecs {
 // Run(): members in order, nested groups in place.
 // Destroy(): Destroy of each member in reverse order (a nested group destroys its members, and then
 //   post-destroys them, inside its Destroy), then PostDestroy of each member in reverse order.
-//   Destroy does nothing before a successful injection or the second time.
+//   Destroy does nothing before a successful injection or the second time. Destroy called while the
+//   group runs (by one of its systems) stops the run after the current member and takes effect when
+//   Run returns: no member is destroyed under its own Run.
 //
 // Members cannot be added after Init. The group does not destroy itself: call Destroy() before the
 // world's Destroy().
@@ -70,6 +72,8 @@ public:
     void Destroy() override;
 
     std::span<const std::unique_ptr<IEcsSystem>> Members() const { return _members; }
+    bool IsRunning() const { return _runDepth > 0; }
+    bool IsDestroyed() const { return _destroyed; }
     // The group's name, or "EcsSystems" when it has none.
     std::string SystemName() const override;
 
@@ -83,6 +87,12 @@ private:
     std::vector<EcsInjection> _own;      // injected into this group
     std::vector<EcsInjection> _resolved; // the parent's, then own ones of other types
     std::vector<IEcsRunSystem*> _runSystems;
+    void DestroyNow();
+    void StopRun();
+
+    int _runDepth = 0;
+    bool _destroyRequested = false;
+    bool _stopRequested = false;
     bool _injected = false;
     bool _initialized = false;
     bool _destroyed = false;

@@ -13,6 +13,9 @@ class World;
 
 // A handle, copied freely. The world recycles ids; the generation tells a recycled id from the entity
 // a handle was made for, so a stale handle reads not alive and can never reach the new entity's data.
+// The handle names its world by a registry slot and that world's serial (never reused), not by its
+// address: once the world is gone (destroyed or deleted) the handle reads not alive and GetWorld()
+// reads null, even if a new world now lives at the same address or in the same slot.
 //
 // Lifetime: NewEntity() gives an alive entity with no component. It stays alive until it is destroyed,
 // or until it has had components and the last of them is removed (Del, or a one-frame step).
@@ -37,7 +40,7 @@ public:
     constexpr Entity() = default;
     static constexpr Entity Null() { return Entity{}; }
 
-    bool IsNull() const { return _world == nullptr; }
+    bool IsNull() const { return _worldSerial == 0; }
     bool IsAlive() const;
 
     template <class T> T& Get() const;
@@ -52,19 +55,22 @@ public:
 
     std::int32_t Id() const { return _id; }
     std::uint32_t Generation() const { return _generation; }
-    World* GetWorld() const { return _world; }
+    // The world the entity was made in, or null for a null handle and once that world is gone.
+    World* GetWorld() const;
+    // The serial of the world the entity was made in (0 for a null handle); never reused.
+    std::uint32_t WorldSerial() const { return _worldSerial; }
 
     friend bool operator==(const Entity&, const Entity&) = default;
 
 private:
     friend class World;
     friend class FilterBase;
-    constexpr Entity(std::int32_t id, std::uint32_t generation, World* world)
-        : _id(id), _generation(generation), _world(world) {}
+    Entity(std::int32_t id, std::uint32_t generation, const World* world);
 
     std::int32_t _id = 0;
     std::uint32_t _generation = 0; // 0 is never alive
-    World* _world = nullptr;
+    std::uint32_t _worldSlot = 0;
+    std::uint32_t _worldSerial = 0; // 0: the null handle
 };
 
 } // namespace Engine::Ecs
@@ -73,7 +79,7 @@ template <> struct std::hash<Engine::Ecs::Entity> {
     std::size_t operator()(const Engine::Ecs::Entity& e) const noexcept {
         const auto key =
             (static_cast<std::uint64_t>(e.Generation()) << 32) | static_cast<std::uint32_t>(e.Id());
-        return std::hash<std::uint64_t>{}(key) ^ std::hash<const void*>{}(e.GetWorld());
+        return std::hash<std::uint64_t>{}(key) ^ (std::hash<std::uint32_t>{}(e.WorldSerial()) << 1);
     }
 };
 

@@ -12,6 +12,16 @@ int NewComponentTypeIndex() {
 } // namespace Detail
 
 World::World(WorldConfig config) {
+    if (++Detail::LastWorldSerial == 0) ++Detail::LastWorldSerial; // 0 marks the null handle
+    _serial = Detail::LastWorldSerial;
+    if (!Detail::FreeWorldSlots.empty()) {
+        _slot = Detail::FreeWorldSlots.back();
+        Detail::FreeWorldSlots.pop_back();
+    } else {
+        _slot = static_cast<std::uint32_t>(Detail::WorldSlots.size());
+        Detail::WorldSlots.emplace_back();
+    }
+    Detail::WorldSlots[_slot] = {this, _serial};
     const auto capacity = static_cast<std::size_t>(std::max(config.EntityCapacity, 1));
     _entities.reserve(capacity);
     _freeIds.reserve(capacity);
@@ -20,6 +30,14 @@ World::World(WorldConfig config) {
 
 World::~World() {
     if (!_destroyed) Destroy();
+    if (_slot >= Detail::WorldSlots.size()) return; // the registry went first, at process exit
+    Detail::WorldSlots[_slot] = {};
+    // The last world gone: the registry gives its memory back (a process ends with no table).
+    Detail::FreeWorldSlots.push_back(_slot);
+    if (Detail::FreeWorldSlots.size() == Detail::WorldSlots.size()) {
+        Detail::WorldSlots = {};
+        Detail::FreeWorldSlots = {};
+    }
 }
 
 Entity World::NewEntity() {
@@ -163,7 +181,7 @@ FilterBase& World::RegisterFilter(std::type_index key, std::unique_ptr<FilterBas
 
 std::vector<std::string> World::ComponentNames(Entity entity) const {
     std::vector<std::string> names;
-    if (entity._world != this || !IsAliveRaw(entity._id, entity._generation)) return names;
+    if (entity._worldSerial != _serial || !IsAliveRaw(entity._id, entity._generation)) return names;
     const auto index = static_cast<std::size_t>(entity._id);
     for (std::size_t word = 0; word < _maskWords; ++word) {
         for (std::uint64_t bits = _masks[index * _maskWords + word]; bits != 0; bits &= bits - 1)
@@ -174,7 +192,8 @@ std::vector<std::string> World::ComponentNames(Entity entity) const {
 
 std::string World::Describe(Entity entity) const {
     std::string text = "Entity " + std::to_string(entity._id) + ":" + std::to_string(entity._generation);
-    if (entity._world != this || !IsAliveRaw(entity._id, entity._generation)) return text + " (dead)";
+    if (entity._worldSerial != _serial || !IsAliveRaw(entity._id, entity._generation))
+        return text + " (dead)";
     text += " [";
     bool first = true;
     for (const std::string& name : ComponentNames(entity)) {
@@ -185,11 +204,14 @@ std::string World::Describe(Entity entity) const {
 }
 
 std::vector<std::string> Entity::ComponentNames() const {
-    return _world == nullptr ? std::vector<std::string>{} : _world->ComponentNames(*this);
+    const World* world = GetWorld();
+    return world == nullptr ? std::vector<std::string>{} : world->ComponentNames(*this);
 }
 
 std::string Entity::Describe() const {
-    return _world == nullptr ? std::string("Entity null") : _world->Describe(*this);
+    if (IsNull()) return "Entity null";
+    if (const World* world = GetWorld()) return world->Describe(*this);
+    return "Entity " + std::to_string(_id) + ":" + std::to_string(_generation) + " (world gone)";
 }
 
 } // namespace Engine::Ecs

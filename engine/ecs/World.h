@@ -18,6 +18,25 @@
 
 namespace Engine::Ecs {
 
+namespace Detail {
+// Every world that exists, by slot. Handles (Entity, WorldRef) keep a slot and a serial; a slot
+// whose serial differs from the handle's belongs to a later world, so the handle's world is gone.
+// Indexed afresh on every use (the table may grow); main thread only.
+struct WorldSlot {
+    World* Target = nullptr;
+    std::uint32_t Serial = 0; // 0: free
+};
+inline std::vector<WorldSlot> WorldSlots;
+inline std::vector<std::uint32_t> FreeWorldSlots;
+inline std::uint32_t LastWorldSerial = 0;
+
+inline World* FindWorld(std::uint32_t slot, std::uint32_t serial) {
+    if (serial == 0 || slot >= WorldSlots.size()) return nullptr;
+    const WorldSlot& entry = WorldSlots[slot];
+    return entry.Serial == serial ? entry.Target : nullptr;
+}
+} // namespace Detail
+
 struct WorldConfig {
     int EntityCapacity = 512; // reserved up front; the world grows past it when needed
 };
@@ -30,7 +49,8 @@ struct WorldConfig {
 //
 // Tear-down: Destroy() destroys every remaining entity, releasing all components (AutoReset hooks run),
 // then frees pools and filters. Afterwards every handle reads not alive, and pool and filter
-// references obtained before are dangling: destroy system groups (which hold filters) first.
+// references obtained before are dangling: destroy system groups (which hold filters) first. Entity
+// handles and WorldRefs stay safe to ask after the world is deleted: they read not alive / null.
 class World {
 public:
     explicit World(WorldConfig config = {});
@@ -63,6 +83,9 @@ public:
     std::string Describe(Entity entity) const;
     int PoolCount() const { return static_cast<int>(_pools.size()); }
     int FilterCount() const { return static_cast<int>(_filterList.size()); }
+    // Unique for the life of the process; handles compare it to tell this world from a later one.
+    std::uint32_t Serial() const { return _serial; }
+    std::uint32_t Slot() const { return _slot; }
 
 private:
     friend class Entity;
@@ -126,6 +149,37 @@ private:
     std::unordered_map<std::type_index, FilterBase*> _filters;
     std::vector<std::unique_ptr<FilterBase>> _filterList;
     bool _destroyed = false;
+    std::uint32_t _slot = 0;
+    std::uint32_t _serial = 0;
+};
+
+// A weak reference to a world for objects that may outlive it (scene behaviours, services of the
+// application): Get() is the world while it exists and has not been destroyed, else null.
+class WorldRef {
+public:
+    WorldRef() = default;
+    WorldRef(World* world) { Set(world); }
+    WorldRef(World& world) { Set(&world); }
+
+    World* Get() const {
+        World* world = Detail::FindWorld(_slot, _serial);
+        return world != nullptr && !world->IsDestroyed() ? world : nullptr;
+    }
+    World* operator->() const { return Get(); }
+    World& operator*() const { return *Get(); } // test first: null once the world is gone
+    explicit operator bool() const { return Get() != nullptr; }
+    // `ref == nullptr` asks whether the world is there (gone counts as null).
+    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+    bool operator==(const WorldRef&) const = default;
+    void Set(World* world) {
+        _slot = world != nullptr ? world->Slot() : 0;
+        _serial = world != nullptr ? world->Serial() : 0;
+    }
+    void Reset() { Set(nullptr); }
+
+private:
+    std::uint32_t _slot = 0;
+    std::uint32_t _serial = 0;
 };
 
 // ---- template members ----------------------------------------------------------------------------
@@ -193,8 +247,17 @@ template <class T> void World::DelComponent(std::int32_t id, std::uint32_t gener
 
 // ---- Entity and FilterBase inline members ---------------------------------------------------------
 
+inline Entity::Entity(std::int32_t id, std::uint32_t generation, const World* world)
+    : _id(id), _generation(generation), _worldSlot(world != nullptr ? world->_slot : 0),
+      _worldSerial(world != nullptr ? world->_serial : 0) {}
+
+inline World* Entity::GetWorld() const {
+    return Detail::FindWorld(_worldSlot, _worldSerial);
+}
+
 inline bool Entity::IsAlive() const {
-    return _world != nullptr && _world->IsAliveRaw(_id, _generation);
+    const World* world = GetWorld();
+    return world != nullptr && world->IsAliveRaw(_id, _generation);
 }
 
 namespace Detail {
@@ -205,26 +268,35 @@ template <class T> T& NullScratch() {
 }
 } // namespace Detail
 
+// A handle whose world is gone counts as dead: the same assertion, the same harmless release path.
 template <class T> T& Entity::Get() const {
-    QUORVEL_ECS_ASSERT(_world != nullptr, "Entity::Get<" + TypeName<T>() + "> on a null entity");
-    if (_world == nullptr) [[unlikely]]
+    QUORVEL_ECS_ASSERT(!IsNull(), "Entity::Get<" + TypeName<T>() + "> on a null entity");
+    World* world = GetWorld();
+    QUORVEL_ECS_ASSERT(IsNull() || world != nullptr, "Entity::Get<" + TypeName<T>() + "> on a dead entity");
+    if (world == nullptr) [[unlikely]]
         return Detail::NullScratch<T>();
-    return _world->GetComponent<T>(_id, _generation);
+    return world->GetComponent<T>(_id, _generation);
 }
 
 template <class T> bool Entity::Has() const {
-    QUORVEL_ECS_ASSERT(_world != nullptr, "Entity::Has<" + TypeName<T>() + "> on a null entity");
-    return _world != nullptr && _world->HasComponent<T>(_id, _generation);
+    QUORVEL_ECS_ASSERT(!IsNull(), "Entity::Has<" + TypeName<T>() + "> on a null entity");
+    World* world = GetWorld();
+    QUORVEL_ECS_ASSERT(IsNull() || world != nullptr, "Entity::Has<" + TypeName<T>() + "> on a dead entity");
+    return world != nullptr && world->HasComponent<T>(_id, _generation);
 }
 
 template <class T> void Entity::Del() const {
-    QUORVEL_ECS_ASSERT(_world != nullptr, "Entity::Del<" + TypeName<T>() + "> on a null entity");
-    if (_world != nullptr) _world->DelComponent<T>(_id, _generation);
+    QUORVEL_ECS_ASSERT(!IsNull(), "Entity::Del<" + TypeName<T>() + "> on a null entity");
+    World* world = GetWorld();
+    QUORVEL_ECS_ASSERT(IsNull() || world != nullptr, "Entity::Del<" + TypeName<T>() + "> on a dead entity");
+    if (world != nullptr) world->DelComponent<T>(_id, _generation);
 }
 
 inline void Entity::Destroy() const {
-    QUORVEL_ECS_ASSERT(_world != nullptr, "Entity::Destroy on a null entity");
-    if (_world != nullptr) _world->DestroyEntity(_id, _generation);
+    QUORVEL_ECS_ASSERT(!IsNull(), "Entity::Destroy on a null entity");
+    World* world = GetWorld();
+    QUORVEL_ECS_ASSERT(IsNull() || world != nullptr, "Entity::Destroy on a dead entity");
+    if (world != nullptr) world->DestroyEntity(_id, _generation);
 }
 
 inline Entity FilterBase::GetEntity(int index) {

@@ -28,6 +28,8 @@
 
 namespace Engine::Scene {
 
+class Runtime;
+
 class ConfigAsset {
 public:
     virtual ~ConfigAsset() = default;
@@ -35,6 +37,9 @@ public:
     // The document it came from, relative to the asset folder ("configs/game.json"); empty for one
     // made in code.
     const std::string& AssetPath() const { return _assetPath; }
+    // The runtime whose document store loaded it (its engine services: the preference store...);
+    // null for one made in code.
+    Runtime* LoadedBy() const { return _loadedBy; }
 
 protected:
     ConfigAsset() = default;
@@ -44,6 +49,7 @@ protected:
 private:
     friend class DocumentStore;
     std::string _assetPath;
+    Runtime* _loadedBy = nullptr;
 };
 
 struct ConfigAssetType {

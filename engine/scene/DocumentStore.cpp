@@ -320,6 +320,7 @@ DocumentResult<std::shared_ptr<AssetEntry>> DocumentStore::BuildEntry(const std:
         return problems;
     }
     asset->_assetPath = path;
+    asset->_loadedBy = &_runtime;
     entry->Kind = AssetKind::Config;
     entry->ConfigTypeName = type;
     entry->Config = std::move(asset);

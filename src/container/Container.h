@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/scene/Ref.h"
 #include "src/container/IContainer.h"
 
 namespace Modules::Container {
@@ -12,23 +13,26 @@ class Container : public IContainer {
 public:
     Container() = default;
     explicit Container(std::vector<IInstaller*> installers) : _installers(std::move(installers)) {}
-    explicit Container(IContainer* topContainer) : _topContainer(topContainer) {}
+    explicit Container(IContainer* topContainer) { SetTopContainer(topContainer); }
 
     void Install() override;
     void Init() override;
     void* Component(std::type_index type, const std::string& typeName) override;
     void* TryComponent(std::type_index type) override;
-    void BindErased(std::type_index type, std::shared_ptr<void> object, IInjectTarget* target) override;
+    std::shared_ptr<void> TryShared(std::type_index type) override;
+    void BindErased(std::type_index type, std::shared_ptr<void> object, IInjectTarget* target,
+                    const Engine::Scene::Object* owner = nullptr) override;
     void Inject(IInjectTarget& target) override;
     void RegisterInitializable(IInitializable* initializable) override;
-    void SetTopContainer(IContainer* container) override { _topContainer = container; }
+    void SetTopContainer(IContainer* container) override;
 
     using IContainer::Component;
     using IContainer::Inject;
 
     bool IsInstalled() const { return _installed; }
     bool IsInitialized() const { return _initialized; }
-    IContainer* TopContainer() const { return _topContainer; }
+    // Null when none was set or it is gone.
+    IContainer* TopContainer() const { return _topLife.expired() ? nullptr : _topContainer; }
     std::size_t BindingCount() const { return _components.size(); }
 
 private:
@@ -36,6 +40,8 @@ private:
         std::type_index Type;
         std::shared_ptr<void> Object;
         IInjectTarget* Target;
+        Engine::Scene::RefBase Owner; // set for scene parts: the binding ends with them
+        bool Guarded = false;
     };
     Binding* Find(std::type_index type);
 
@@ -45,6 +51,7 @@ private:
     bool _installed = false;
     bool _initialized = false;
     IContainer* _topContainer = nullptr;
+    std::weak_ptr<const void> _topLife; // expired: the top is gone, the chain ends here
 };
 
 } // namespace Modules::Container

@@ -61,8 +61,14 @@ void* MonoContainer::Component(std::type_index type, const std::string& typeName
     return Inner().Component(type, typeName);
 }
 void* MonoContainer::TryComponent(std::type_index type) { return Inner().TryComponent(type); }
-void MonoContainer::BindErased(std::type_index type, std::shared_ptr<void> object, IInjectTarget* target) {
-    Inner().BindErased(type, std::move(object), target);
+std::shared_ptr<void> MonoContainer::TryShared(std::type_index type) { return Inner().TryShared(type); }
+void MonoContainer::BindErased(std::type_index type, std::shared_ptr<void> object, IInjectTarget* target,
+                               const Engine::Scene::Object* owner) {
+    Inner().BindErased(type, std::move(object), target, owner);
+}
+
+void MonoContainer::OnDestroy() {
+    EndLife();
 }
 void MonoContainer::Inject(IInjectTarget& target) { Inner().Inject(target); }
 void MonoContainer::RegisterInitializable(IInitializable* initializable) { Inner().RegisterInitializable(initializable); }

@@ -41,7 +41,9 @@ public:
     void Init() override;
     void* Component(std::type_index type, const std::string& typeName) override;
     void* TryComponent(std::type_index type) override;
-    void BindErased(std::type_index type, std::shared_ptr<void> object, IInjectTarget* target) override;
+    std::shared_ptr<void> TryShared(std::type_index type) override;
+    void BindErased(std::type_index type, std::shared_ptr<void> object, IInjectTarget* target,
+                    const Engine::Scene::Object* owner = nullptr) override;
     void Inject(IInjectTarget& target) override;
     void RegisterInitializable(IInitializable* initializable) override;
     void SetTopContainer(IContainer* container) override;
@@ -60,6 +62,8 @@ public:
 
 protected:
     void Awake() override;
+    // The containers below stop asking this one.
+    void OnDestroy() override;
     virtual void CreateContainer();
     void MakeInner(IContainer* top) { _container = std::make_unique<Modules::Container::Container>(top); }
 

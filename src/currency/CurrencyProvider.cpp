@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/ecs/Systems.h"
 #include "engine/prefs/PlatformPrefs.h"
+#include "engine/scene/Runtime.h"
 #include "src/container/MonoContainer.h"
 #include "src/currency/CurrencyChangedSignal.h"
 #include "src/currency/CurrencyLog.h"
@@ -24,7 +25,7 @@ class WalletsWorldBindingSystem final : public Engine::Ecs::IEcsDestroySystem {
 public:
     WalletsWorldBindingSystem(Engine::Ecs::World& world, WalletsFacade& facade,
                               std::unique_ptr<Engine::Prefs::IPrefs> ownedPrefs,
-                              std::unique_ptr<WalletsFacade> ownedFacade)
+                              std::shared_ptr<WalletsFacade> ownedFacade)
         : _world(&world), _facade(&facade), _ownedPrefs(std::move(ownedPrefs)),
           _ownedFacade(std::move(ownedFacade)) {}
 
@@ -40,7 +41,9 @@ private:
     WalletsFacade* _facade;
     // Declared before the facade, so destroyed after it: the facade's wallets write to the store.
     std::unique_ptr<Engine::Prefs::IPrefs> _ownedPrefs;
-    std::unique_ptr<WalletsFacade> _ownedFacade;
+    // The fallback facade, or a share of the container's: the systems' facade lives as long as
+    // the group even if the application container is destroyed first.
+    std::shared_ptr<WalletsFacade> _ownedFacade;
 };
 
 } // namespace
@@ -54,12 +57,16 @@ std::unique_ptr<Engine::Ecs::EcsSystems> CurrencyProvider::GetSystems(Engine::Ec
     Modules::Container::AppContainer* app = Modules::Container::AppContainer::Instance();
     WalletsFacade* facade = nullptr;
     std::unique_ptr<Engine::Prefs::IPrefs> ownedPrefs;
-    std::unique_ptr<WalletsFacade> ownedFacade;
+    std::shared_ptr<WalletsFacade> ownedFacade;
     if (app != nullptr && app->SafeGetComponent(facade)) {
+        ownedFacade = app->SafeGetShared<WalletsFacade>();
         facade->BindWorld(&world);
     } else {
         Engine::Prefs::IPrefs* prefs = _prefs;
         if (prefs == nullptr && app != nullptr) prefs = FindPrefs(*app);
+        // No container: the runtime that loaded this asset still has the real store.
+        if (prefs == nullptr && LoadedBy() != nullptr)
+            prefs = LoadedBy()->Services().Get<Engine::Prefs::IPrefs>();
         if (prefs == nullptr) {
             Engine::Core::Log::Error(std::string(LogTag) +
                                      "CurrencyProvider: no application container with a WalletsFacade and no "
@@ -67,7 +74,7 @@ std::unique_ptr<Engine::Ecs::EcsSystems> CurrencyProvider::GetSystems(Engine::Ec
             ownedPrefs = std::make_unique<Engine::Prefs::PlatformPrefs>(std::filesystem::path());
             prefs = ownedPrefs.get();
         }
-        ownedFacade = std::make_unique<WalletsFacade>(*prefs, FallbackWallets, &world);
+        ownedFacade = std::make_shared<WalletsFacade>(*prefs, FallbackWallets, &world);
         facade = ownedFacade.get();
     }
     mainSystems.Inject(facade);

@@ -23,8 +23,8 @@ namespace Modules::Currency {
 // that a facade outliving the play scene never announces changes into a world that is gone.
 //
 // The fallback facade's store: the one given at construction, else FindPrefs of the application
-// container (when there is one), else an in-memory store, with an error: balances then do not
-// persist.
+// container (when there is one), else the store of the runtime that loaded this asset, else an
+// in-memory store, with an error: balances then do not persist.
 class CurrencyProvider : public Engine::Scene::ConfigAsset, public Modules::RootEcs::ISystemsProvider {
 public:
     static constexpr int FallbackWallets = 3;

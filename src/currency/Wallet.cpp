@@ -11,7 +11,7 @@ Wallet::Wallet(Engine::Prefs::IPrefs& prefs, std::int32_t id, Engine::Ecs::World
 
 void Wallet::SetAmount(std::int32_t value) {
     _amount = value;
-    if (_world != nullptr) _world->NewEntity().Get<CurrencyChangedSignal>();
+    if (Engine::Ecs::World* world = _world.Get()) world->NewEntity().Get<CurrencyChangedSignal>();
     Save();
 }
 
@@ -24,6 +24,7 @@ void Wallet::Save() {
 void Wallet::Load() { _amount = _prefs->GetInt(_key, 0); }
 
 void Wallet::TransitAll(Wallet& target) {
+    if (&target == this) return;
     target.SetAmount(SaturatingAdd(target.Amount(), Amount()));
     SetAmount(0);
 }

@@ -29,7 +29,7 @@ public:
     // "c_wallet_" followed by the ID in decimal digits.
     const std::string& SaveKey() const { return _key; }
 
-    Engine::Ecs::World* GetWorld() const { return _world; }
+    Engine::Ecs::World* GetWorld() const { return _world.Get(); }
     // Null: changes from now on are not announced. The world must outlive the binding.
     void SetWorld(Engine::Ecs::World* world) { _world = world; }
 
@@ -38,14 +38,15 @@ public:
     // The balance becomes the stored value, 0 when there is none. No signal, no save.
     void Load();
 
-    // target += this, then this = 0; both assignments signal and save. Onto itself: the balance
-    // doubles and then becomes 0. A sum beyond the 32-bit range stops at its limit.
+    // target += this, then this = 0; both assignments signal and save. Onto itself it does
+    // nothing at all (no signal, no write): moving a balance to where it already is must not
+    // lose it. A sum beyond the 32-bit range stops at its limit.
     void TransitAll(Wallet& target);
 
 private:
     std::int32_t _amount = 0;
     std::int32_t _id;
-    Engine::Ecs::World* _world;
+    Engine::Ecs::WorldRef _world; // reads none once that world is gone: no signal into a freed world
     Engine::Prefs::IPrefs* _prefs;
     std::string _key;
 };

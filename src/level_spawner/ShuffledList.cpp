@@ -14,7 +14,8 @@ void Error(std::string_view owner, const std::string& text) {
 void Init(Engine::Prefs::IPrefs& prefs, std::string_view saveKey, std::string_view owner,
           const std::vector<std::string>& entries, int& shuffleStartId, std::optional<RandomIDShuffle>& shuffle) {
     const int count = static_cast<int>(entries.size());
-    if (count - shuffleStartId <= 0 || shuffleStartId < 0) {
+    // Sign first: count - INT_MIN does not fit an int.
+    if (shuffleStartId < 0 || shuffleStartId >= count) {
         shuffleStartId = 0;
     }
     if (count == 0) {

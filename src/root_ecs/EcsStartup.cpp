@@ -22,6 +22,11 @@ EcsStartup::EcsStartup(const EcsStartup& other)
 void EcsStartup::OnEnable() { Startup(); }
 
 void EcsStartup::Startup() {
+    if (_runDepth > 0) {
+        Cleanup();
+        _startupPending = true;
+        return;
+    }
     Cleanup(); // a stray re-entry must never leak the previous world
     const Engine::Core::Clock& clock = GetRuntime().GetClock();
 
@@ -63,14 +68,39 @@ void EcsStartup::AddProviderGroups(const ProviderList& providers, EcsSystems& en
 }
 
 void EcsStartup::Update() {
-    if (_systems) _systems->Run();
+    if (_systems && !_cleanupPending) RunLoop(*_systems);
 }
 
 void EcsStartup::FixedUpdate() {
-    if (_fixedUpdateSystems) _fixedUpdateSystems->Run();
+    if (_fixedUpdateSystems && !_cleanupPending) RunLoop(*_fixedUpdateSystems);
+}
+
+void EcsStartup::RunLoop(EcsSystems& loop) {
+    ++_runDepth;
+    loop.Run();
+    if (--_runDepth > 0) return;
+    if (_cleanupPending) TearDown();
+    if (_startupPending) {
+        _startupPending = false;
+        Startup();
+    }
 }
 
 void EcsStartup::Cleanup() {
+    if (_runDepth > 0) {
+        // The running group stops after the current system and destroys its members once its
+        // Run has returned; the world and the groups' memory go when our own loop call returns.
+        if (_fixedUpdateSystems) _fixedUpdateSystems->Destroy();
+        if (_systems) _systems->Destroy();
+        _cleanupPending = true;
+        _startupPending = false;
+        return;
+    }
+    TearDown();
+}
+
+void EcsStartup::TearDown() {
+    _cleanupPending = false;
     if (_fixedUpdateSystems) {
         _fixedUpdateSystems->Destroy();
         _fixedUpdateSystems.reset();

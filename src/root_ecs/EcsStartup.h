@@ -58,7 +58,9 @@ public:
     Engine::Ecs::EcsSystems* FixedUpdateSystems() const { return _fixedUpdateSystems.get(); }
     const TimeService* Time() const { return _timeService.get(); }
 
-    // Tear-down; idempotent.
+    // Tear-down; idempotent. Called while a loop runs (a system disabling or destroying this object),
+    // it waits until that run has returned: nothing is freed under a running system. A start-up
+    // asked for meanwhile (disabled and enabled again in the same run) follows the tear-down.
     void Cleanup();
 
     static void Describe(Engine::Scene::TypeDesc<EcsStartup>& d) {
@@ -75,6 +77,8 @@ protected:
 
 private:
     void Startup();
+    void TearDown();
+    void RunLoop(Engine::Ecs::EcsSystems& loop);
     void AddProviderGroups(const ProviderList& providers, Engine::Ecs::EcsSystems& endFrame,
                            Engine::Ecs::EcsSystems& mainSystems);
 
@@ -82,6 +86,9 @@ private:
     std::unique_ptr<Engine::Ecs::EcsSystems> _systems;
     std::unique_ptr<Engine::Ecs::EcsSystems> _fixedUpdateSystems;
     std::unique_ptr<TimeService> _timeService;
+    int _runDepth = 0;
+    bool _cleanupPending = false;
+    bool _startupPending = false;
 };
 
 } // namespace Modules::RootEcs

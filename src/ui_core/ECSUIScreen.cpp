@@ -97,8 +97,9 @@ void ECSUIScreen::Disable() {
 }
 
 void ECSUIScreen::ShowSelf() {
-    if (_world == nullptr) return;
-    ShowScreenTag& request = _world->NewEntity().Get<ShowScreenTag>();
+    Engine::Ecs::World* world = _world.Get();
+    if (world == nullptr) return;
+    ShowScreenTag& request = world->NewEntity().Get<ShowScreenTag>();
     request.Layer = Layer;
     request.ID = ID;
 }

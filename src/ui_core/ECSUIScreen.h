@@ -81,8 +81,9 @@ public:
     // The step holding the lock, or null.
     AScreenSwitcher* Lock() const { return _lock.Get(); }
     // Null before Init.
-    Engine::Ecs::World* World() const { return _world; }
-    bool IsInitialized() const { return _world != nullptr; }
+    // Null before Init and once that world is gone.
+    Engine::Ecs::World* World() const { return _world.Get(); }
+    bool IsInitialized() const { return _world.Get() != nullptr; }
     // `screen "Name" (layer 0, ID 1)`, for messages.
     std::string Label() const;
 
@@ -106,7 +107,7 @@ private:
     Engine::Ui::UiEvent _onShow;
     Engine::Ui::UiEvent _onHide;
     Engine::Scene::Ref<AScreenSwitcher> _lock;
-    Engine::Ecs::World* _world = nullptr;
+    Engine::Ecs::WorldRef _world; // the screen may outlive its world (destroyed at the frame's end)
 };
 
 } // namespace Modules::UICore

@@ -13,8 +13,9 @@ void ShowScreenButton::Init(Engine::Ecs::World& world, Engine::Ecs::Entity /*scr
 }
 
 void ShowScreenButton::Action() {
-    if (_world == nullptr) return;
-    ShowScreenTag& request = _world->NewEntity().Get<ShowScreenTag>();
+    Engine::Ecs::World* world = _world.Get();
+    if (world == nullptr) return;
+    ShowScreenTag& request = world->NewEntity().Get<ShowScreenTag>();
     request.Layer = _targetLayer;
     request.ID = _targetID;
 }

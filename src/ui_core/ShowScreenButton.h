@@ -49,7 +49,7 @@ private:
     Engine::Scene::Ref<Engine::Ui::Button> _button;
     std::int32_t _targetID = 0;
     std::int32_t _targetLayer = 0;
-    Engine::Ecs::World* _world = nullptr;
+    Engine::Ecs::WorldRef _world; // a click after the world is gone does nothing
     Engine::Core::Event::ListenerId _listener = 0;
 };
 

@@ -22,7 +22,7 @@ public:
     Engine::Ui::Button* GetButton() const { return _button.Get(); }
     void SetButton(Engine::Ui::Button* button) { _button.Set(button); }
     // Null before Init.
-    Engine::Ecs::World* World() const { return _world; }
+    Engine::Ecs::World* World() const { return _world.Get(); }
     Engine::Ecs::Entity Screen() const { return _screen; }
 
     static void Describe(Engine::Scene::TypeDesc<WordEventButton>& d) {
@@ -38,7 +38,7 @@ protected:
     void OnDestroy() override;
 
     Engine::Scene::Ref<Engine::Ui::Button> _button;
-    Engine::Ecs::World* _world = nullptr;
+    Engine::Ecs::WorldRef _world;
     Engine::Ecs::Entity _screen;
 
 private:

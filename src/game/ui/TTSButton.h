@@ -23,7 +23,7 @@ public:
     static void Describe(Engine::Scene::TypeDesc<TTSButton>&) {}
 
 private:
-    Engine::Ecs::World* _world = nullptr;
+    Engine::Ecs::WorldRef _world; // the button may outlive the world
 };
 
 } // namespace Modules::Quorvel::UI

@@ -124,3 +124,75 @@ TEST(MonoContainer, CustomTopContainerReplacesTheSceneDefault) {
     EXPECT_TRUE(below.SafeGetComponent(found));
     EXPECT_EQ(found, &top.Component<Vibration>());
 }
+
+// The application container (and any other top) destroyed while a container below it lives on:
+// every way of asking answers "not found" instead of reading freed memory, and a binding that
+// points into a destroyed scene object reads as missing too.
+TEST(MonoContainer, LookupsAfterTheTopOrABoundObjectIsGoneAnswerNotFound) {
+    enum class Gone { AppDestroyedNow, AppDestroyedAtFrameEnd, CustomTopDeleted, BoundBehaviourDestroyed };
+    for (Gone gone : {Gone::AppDestroyedNow, Gone::AppDestroyedAtFrameEnd, Gone::CustomTopDeleted,
+                      Gone::BoundBehaviourDestroyed}) {
+        SCOPED_TRACE(static_cast<int>(gone));
+        order.clear();
+        Runtime rt;
+        GameObject& helpers = rt.CreateObject("helpers");
+        auto& settings = helpers.AddComponent<Settings>();
+        auto& app = MakeContainer<AppContainer>(rt, "App", [&](AppContainer& c) {
+            c._monoComponents = {Ref<Engine::Scene::Behaviour>(&settings)};
+        });
+        app.Bind(std::make_shared<Vibration>());
+        auto& custom = MakeContainer<MonoContainer>(rt, "Custom", [](MonoContainer&) {});
+        custom.Bind(std::make_shared<Wallets>());
+        auto& below = MakeContainer<MonoContainer>(rt, "Below", [&](MonoContainer& m) {
+            if (gone == Gone::CustomTopDeleted) {
+                m._useCustomTopContainer = true;
+                m._topContainer = &custom;
+            }
+        });
+        auto& scene = MakeContainer<SceneContainer>(rt, "Scene", [](SceneContainer&) {});
+        auto& belowScene = MakeContainer<MonoContainer>(rt, "BelowScene", [](MonoContainer&) {});
+        ASSERT_NE(belowScene.TryComponent(typeid(Settings)), nullptr);
+
+        switch (gone) {
+        case Gone::AppDestroyedNow:
+            rt.DestroyImmediate(app.GetGameObject());
+            break;
+        case Gone::AppDestroyedAtFrameEnd:
+            rt.Destroy(app.GetGameObject());
+            rt.Tick(0.0);
+            break;
+        case Gone::CustomTopDeleted:
+            rt.DestroyImmediate(custom.GetGameObject());
+            break;
+        case Gone::BoundBehaviourDestroyed:
+            rt.DestroyImmediate(settings);
+            break;
+        }
+        rt.Tick(0.0); // the destroyed objects' memory is released by now
+
+        MonoContainer& asker = gone == Gone::CustomTopDeleted ? below : belowScene;
+        Vibration* vibration = nullptr;
+        Wallets* wallets = nullptr;
+        Settings* found = nullptr;
+        if (gone == Gone::BoundBehaviourDestroyed) {
+            EXPECT_NE(asker.TryComponent(typeid(Vibration)), nullptr)
+                << "the app container itself still serves";
+            EXPECT_FALSE(asker.SafeGetComponent(found));
+            EXPECT_THROW(asker.Component<Settings>(), InjectorException);
+            continue;
+        }
+        EXPECT_FALSE(asker.SafeGetComponent(vibration));
+        EXPECT_FALSE(asker.SafeGetComponent(wallets));
+        EXPECT_EQ(vibration, nullptr);
+        try {
+            asker.Component<Vibration>();
+            ADD_FAILURE() << "a lookup past a gone top must raise";
+        } catch (const InjectorException& error) {
+            EXPECT_NE(std::string(error.what()).find("Vibration is not at container"), std::string::npos);
+        }
+        EXPECT_EQ(&asker.Component<GameObject>(), &asker.GetGameObject()) << "its own bindings still answer";
+        if (gone != Gone::CustomTopDeleted) {
+            EXPECT_EQ(&scene.Component<GameObject>(), &scene.GetGameObject());
+        }
+    }
+}

@@ -7,12 +7,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/ecs/Ecs.h"
+#include "engine/scene/DocumentStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "src/container/MonoContainer.h"
 #include "src/currency/CurrencyChangedSignal.h"
 #include "src/currency/CurrencyInstaller.h"
 #include "src/currency/CurrencyProvider.h"
+#include "src/currency/CurrencyTypes.h"
 #include "src/currency/UIUpdate.h"
 #include "src/currency/WalletUISystem.h"
 #include "src/currency/WalletsFacade.h"
@@ -365,4 +367,27 @@ TEST_F(WithAppContainer, AFailedStartUpStillTakesTheWorldBack) {
     world.reset();
     facade.Player().SetAmount(1);
     EXPECT_EQ(_folder.OpenSecond()->GetInt("c_wallet_0"), 1);
+}
+
+// The shipped provider asset, loaded by a runtime that has the real store but no application
+// container: the fallback facade shows the saved balance and a change reaches the store.
+TEST_F(WalletDisplay, AProviderLoadedAsAnAssetUsesItsRuntimesStore) {
+    Engine::Scene::Runtime runtime;
+    runtime.Services().Set<Engine::Prefs::IPrefs>(&Folder().Prefs());
+    Engine::Scene::DocumentStore store(runtime, QUORVEL_SOURCE_DIR "/assets");
+    RegisterCurrencyTypes(store.ConfigTypes());
+    auto provider = store.Load<Modules::RootEcs::ISystemsProvider>("configs/currency_provider.json");
+    ASSERT_TRUE(provider);
+    auto* currency = dynamic_cast<CurrencyProvider*>(provider.Value().Instance());
+    ASSERT_NE(currency, nullptr);
+    {
+        Engine::Core::ScopedLogCapture log;
+        Loop loop({G::Currency, G::Game}, *currency);
+        EXPECT_FALSE(log.Contains("kept in memory only"));
+        EXPECT_EQ(loop.Wallets().Player().Amount(), 1234567);
+        loop.Payouts = {3};
+        loop.Frame();
+    }
+    EXPECT_EQ(Folder().OpenSecond()->GetInt("c_wallet_0"), 1234570);
+    runtime.Services().Set<Engine::Prefs::IPrefs>(nullptr);
 }

@@ -144,8 +144,10 @@ TEST(Wallets, TransfersBetweenWallets) {
          {120, 0, 7}, 2},
         {"reward moved to offline", [](WalletsFacade& f) { f.RoundReward().TransitAll(f.OfflineEarnings()); },
          {100, 0, 27}, 2},
-        // Onto itself: doubled by the first assignment, then 0 by the second.
-        {"transit onto itself", [](WalletsFacade& f) { f.Player().TransitAll(f.Player()); }, {0, 20, 7}, 2},
+        // Onto itself: nothing moves, nothing is lost, nothing is announced.
+        {"transit onto itself", [](WalletsFacade& f) { f.Player().TransitAll(f.Player()); }, {100, 20, 7}, 0},
+        {"offline onto itself", [](WalletsFacade& f) { f.OfflineEarnings().TransitAll(f.OfflineEarnings()); },
+         {100, 20, 7}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -94,8 +96,9 @@ TEST_F(LevelsCollectionTest, SameSeedSameLevels) {
     EXPECT_EQ(runs[0], runs[1]);
 }
 
-TEST_F(LevelsCollectionTest, ShuffleStartAtOrPastTheEndMeansWholeList) {
-    for (int start : {5, 6, 40}) {
+// The extremes of the int range too: a start of INT_MIN must not overflow the length check.
+TEST_F(LevelsCollectionTest, ShuffleStartAtOrPastTheEndOrNegativeMeansWholeList) {
+    for (int start : {5, 6, 40, -1, INT_MIN, INT_MAX}) {
         SCOPED_TRACE(testing::Message() << "start " << start);
         Prefs().DeleteAll();
         ScopedRandomState seed(static_cast<std::uint32_t>(start));

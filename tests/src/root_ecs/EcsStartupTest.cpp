@@ -277,3 +277,107 @@ TEST(EcsStartup, AMissingInjectionStopsStartupWithAMessageNamingSystemAndType) {
     EXPECT_TRUE(log.Contains("NeedySystem: nothing injected of type (anonymous namespace)::Missing"));
     f.rt.Tick(0.02); // and nothing runs afterwards
 }
+
+namespace {
+
+// Turns its own root off from inside a run, the way a game system reacting to a request might.
+enum class RootEnd { Disable, DisableAndEnable, DestroyImmediate, DestroyAtFrameEnd };
+
+class RootBreakerSystem final : public IEcsRunSystem, public IEcsDestroySystem {
+public:
+    RootBreakerSystem(GameObject& root, RootEnd end) : _root(&root), _end(end) {}
+    void Declare(EcsInjector& in) override { in.World(_world); }
+    void Run() override {
+        _running = true;
+        journal.push_back("breaker runs");
+        switch (_end) {
+        case RootEnd::Disable:
+            _root->SetActive(false);
+            break;
+        case RootEnd::DisableAndEnable:
+            _root->SetActive(false);
+            _root->SetActive(true);
+            break;
+        case RootEnd::DestroyImmediate:
+            _root->GetRuntime().DestroyImmediate(*_root);
+            break;
+        case RootEnd::DestroyAtFrameEnd:
+            _root->GetRuntime().Destroy(*_root);
+            break;
+        }
+        // Still inside the run: the world and this group must be intact.
+        _world->NewEntity().Get<Marker>().Value = 1;
+        journal.push_back("breaker returns, world alive=" + std::to_string(!_world->IsDestroyed()));
+        _running = false;
+    }
+    void Destroy() override {
+        journal.push_back(std::string("breaker destroy") + (_running ? " inside its run" : ""));
+    }
+
+private:
+    GameObject* _root;
+    RootEnd _end;
+    World* _world = nullptr;
+    bool _running = false;
+};
+
+class BreakerProvider : public Engine::Scene::Behaviour, public ISystemsProvider {
+public:
+    RootEnd End = RootEnd::Disable;
+    GameObject* Root = nullptr;
+    int Calls = 0;
+    std::unique_ptr<EcsSystems> GetSystems(World& world, EcsSystems&, EcsSystems&) override {
+        auto group = std::make_unique<EcsSystems>(world, "breaker");
+        // Only the first start-up breaks its root; a rebuilt one runs quietly.
+        if (Calls++ == 0) group->Add<RootBreakerSystem>(*Root, End);
+        group->Add<ProbeSystem>("after", false);
+        return group;
+    }
+};
+
+} // namespace
+
+// A system that disables or destroys the ECS root during its own run: the systems after it in that
+// run are skipped, and the groups and the world go only once the run has returned.
+TEST(EcsStartup, ASystemEndingItsOwnRootTearsDownAfterTheRunReturns) {
+    struct Case {
+        RootEnd End;
+        bool Fixed;
+        bool RunningAfter;
+        bool RestOfRunRuns; // a destroy at the frame's end leaves this frame's run alone
+    };
+    const Case cases[] = {
+        {RootEnd::Disable, false, false, false},         {RootEnd::Disable, true, false, false},
+        {RootEnd::DisableAndEnable, false, true, false}, {RootEnd::DestroyImmediate, false, false, false},
+        {RootEnd::DestroyImmediate, true, false, false}, {RootEnd::DestroyAtFrameEnd, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.End)) + (c.Fixed ? " fixed" : " frame"));
+        Fixture f;
+        auto& breaker = f.Provider<BreakerProvider>("breaker");
+        breaker.End = c.End;
+        breaker.Root = &f.root;
+        (c.Fixed ? f.startup->_fixedUpdateSystemProviders : f.startup->_systemProviders) = {&breaker};
+        Ref<EcsStartup> startup = f.startup;
+        f.root.SetActive(true);
+        journal.clear();
+        f.rt.Tick(c.Fixed ? 0.02 : 0.0);
+        f.rt.Tick(0.02); // nothing left over runs or frees twice
+
+        std::vector<std::string> expected{"breaker runs", "breaker returns, world alive=1"};
+        if (c.RestOfRunRuns) expected.push_back("after sees 0");
+        expected.insert(expected.end(), {"after destroy, world alive=1", "breaker destroy"});
+        ASSERT_GE(journal.size(), expected.size());
+        EXPECT_EQ(std::vector<std::string>(journal.begin(),
+                                           journal.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+                  expected);
+        if (c.RunningAfter) {
+            ASSERT_TRUE(startup);
+            EXPECT_TRUE(startup->IsRunning()) << "disabled and enabled again: built anew after the run";
+            EXPECT_EQ(breaker.Calls, 2);
+            EXPECT_EQ(startup->GetWorld()->AliveCount(), 0);
+        } else if (startup) {
+            EXPECT_FALSE(startup->IsRunning());
+        }
+    }
+}
