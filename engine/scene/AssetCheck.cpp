@@ -6,10 +6,41 @@
 #include <set>
 #include <vector>
 
+#include "engine/scene/BuildList.h"
 #include "engine/scene/DocumentStore.h"
 #include "engine/scene/Runtime.h"
 
 namespace Engine::Scene {
+
+namespace {
+
+// What keeps the game from starting out of this folder: the manifest the game reads at start (its
+// build list must name the start scene at index 0 and the play scene it hands over to at index 1).
+DocumentProblems StartProblems(DocumentStore& store) {
+    auto list = BuildList::Load(store, "manifest.json", true);
+    if (!list) {
+        DocumentProblems problems = list.TakeProblems();
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(store.Root() / "manifest.json", error)) {
+            problems = {{store.DisplayPath("manifest.json"), "",
+                         "missing; the game starts from the manifest's build list (is it misnamed?)"}};
+        }
+        return problems;
+    }
+    const std::string file = store.DisplayPath("manifest.json");
+    const std::size_t scenes = list.Value().Scenes().size();
+    if (scenes == 0) {
+        return {{file, "/buildList",
+                 "is empty; expected the start scene (index 0) and the play scene (index 1)"}};
+    }
+    if (scenes == 1) {
+        return {{file, "/buildList",
+                 "has only the start scene; expected the play scene it hands over to at index 1"}};
+    }
+    return {};
+}
+
+} // namespace
 
 int RunAssetCheck(const std::string& dir, std::ostream& out, const DocumentTypeRegistrar& registerTypes) {
     namespace fs = std::filesystem;
@@ -38,14 +69,31 @@ int RunAssetCheck(const std::string& dir, std::ostream& out, const DocumentTypeR
         registerTypes(runtime.Types(), store.ConfigTypes());
     }
     std::set<std::string> printed;
+    const auto print = [&](const DocumentProblem& problem) {
+        std::string line = problem.ToString();
+        if (printed.insert(line).second) {
+            out << line << "\n";
+        }
+    };
     for (const std::string& file : files) {
-        for (const DocumentProblem& problem : store.Check(file)) {
-            std::string line = problem.ToString();
-            if (printed.insert(line).second) {
-                out << line << "\n";
+        // No document may stop the check: whatever escapes the loader is reported on its file.
+        try {
+            for (const DocumentProblem& problem : store.Check(file)) {
+                print(problem);
             }
+        } catch (const std::exception& escaped) {
+            print({store.DisplayPath(file), "", std::string("cannot be checked: ") + escaped.what()});
         }
     }
+    // The folder as the game starts from it: the manifest's build list as Game::Start reads it.
+    try {
+        for (const DocumentProblem& problem : StartProblems(store)) {
+            print(problem);
+        }
+    } catch (const std::exception& escaped) {
+        print({store.DisplayPath("manifest.json"), "", std::string("cannot be checked: ") + escaped.what()});
+    }
+    out.flush();
     return printed.empty() ? 0 : 1;
 }
 

@@ -250,6 +250,19 @@ DocumentResult<std::shared_ptr<const AssetEntry>> DocumentStore::LoadEntryFrom(s
     }
 
     auto parsed = Parse(key);
+    // A scene or the manifest referenced as an asset: the reference is wrong, not the document
+    // (which may be a perfectly good scene), so the problem goes on the reference alone.
+    if (parsed && !fromPointer.empty() && parsed.Value()->is_object()) {
+        const auto type = parsed.Value()->find("type");
+        if (type != parsed.Value()->end() && type->is_string() && (*type == "Scene" || *type == "Manifest")) {
+            const std::string wanted =
+                kind != nullptr ? "a " + KindName(*kind) : std::string("a prefab or a config");
+            return DocumentProblems{
+                {fromFile, fromPointer,
+                 "expected " + wanted + " document, found " + key + " (a " + type->get<std::string>() +
+                     (*type == "Scene" ? "; scenes load by name through the manifest)" : ")")}};
+        }
+    }
     auto built = [&]() -> DocumentResult<std::shared_ptr<AssetEntry>> {
         if (!parsed) {
             return parsed.TakeProblems();

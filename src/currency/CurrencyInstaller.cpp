@@ -17,16 +17,24 @@ void CurrencyInstaller::Install(Modules::Container::IContainer& container) {
         throw Modules::Container::InjectorException(Engine::Core::TypeName<Engine::Prefs::IPrefs>() +
                                                     " is not at container");
     std::int32_t total = _totalWallets;
-    if (total < MinimumWallets) {
+    std::vector<Engine::Scene::ConfigRuleProblem> problems;
+    CheckRules(problems);
+    for (const auto& problem : problems) {
         Engine::Core::Log::Error(std::string(LogTag) + "CurrencyInstaller" +
-                                 (AssetPath().empty() ? std::string() : " (" + AssetPath() + ")") +
-                                 ": _totalWallets is " + std::to_string(total) + ", expected at least " +
-                                 std::to_string(MinimumWallets) +
-                                 " (Player, RoundReward, OfflineEarnings); installing " +
+                                 (AssetPath().empty() ? std::string() : " (" + AssetPath() + ")") + ": " +
+                                 problem.Pointer.substr(1) + " " + problem.Message + "; installing " +
                                  std::to_string(MinimumWallets));
         total = MinimumWallets;
     }
     container.Bind(std::make_shared<WalletsFacade>(*prefs, total));
+}
+
+void CurrencyInstaller::CheckRules(std::vector<Engine::Scene::ConfigRuleProblem>& out) const {
+    if (_totalWallets < MinimumWallets || _totalWallets > MaximumWallets)
+        out.push_back({"/_totalWallets", "is " + std::to_string(_totalWallets) + ", expected " +
+                                             std::to_string(MinimumWallets) + " to " +
+                                             std::to_string(MaximumWallets) +
+                                             " (Player, RoundReward, OfflineEarnings at least)"});
 }
 
 } // namespace Modules::Currency

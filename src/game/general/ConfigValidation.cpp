@@ -6,6 +6,7 @@
 
 #include "engine/audio/Sound.h"
 #include "engine/scene/AssetRef.h"
+#include "engine/scene/ConfigRules.h"
 #include "engine/scene/DocumentStore.h"
 #include "engine/scene/Json.h"
 #include "engine/scene/Runtime.h"
@@ -44,7 +45,10 @@ void CheckProviderComponents(Engine::Scene::DocumentStore& store, const std::str
         if (!object.is_object() || components == object.end() || !components->is_array()) continue;
         for (std::size_t c = 0; c < components->size(); ++c) {
             const auto& component = (*components)[c];
-            if (!component.is_object() || component.value("type", std::string()) != "GIProvider") continue;
+            // A "type" that is no string is the document checker's to report.
+            if (!component.is_object()) continue;
+            const auto type = component.find("type");
+            if (type == component.end() || !type->is_string() || *type != "GIProvider") continue;
             const std::string pointer =
                 "/objects/" + std::to_string(o) + "/components/" + std::to_string(c) + "/BotsConfigs";
             const auto list = component.find("BotsConfigs");
@@ -91,6 +95,12 @@ DocumentProblems ConfigProblems(const Engine::Scene::ConfigAsset& asset,
     std::vector<ConfigProblem> found;
     if (const auto* rules = dynamic_cast<const IValidatedConfig*>(&asset)) {
         rules->Validate(found);
+    } else if (const auto* own = dynamic_cast<const Engine::Scene::IConfigRules*>(&asset)) {
+        // Assets of modules below the game carry their rules through the engine's interface.
+        std::vector<Engine::Scene::ConfigRuleProblem> broken;
+        own->CheckRules(broken);
+        for (auto& problem : broken)
+            found.push_back({std::move(problem.Pointer), std::move(problem.Message)});
     } else if (const auto* sound = dynamic_cast<const Engine::Audio::Sound*>(&asset)) {
         // The engine's sounds carry their rules themselves (the engine knows no game interfaces).
         for (auto& problem : Engine::Audio::ValidateSound(*sound))
@@ -122,17 +132,23 @@ DocumentProblems CheckConfigRules(Engine::Scene::DocumentStore& store) {
 
     DocumentProblems problems;
     for (const std::string& file : files) {
-        auto type = store.TypeOf(file);
-        if (!type) continue;
-        if (type.Value() == "Scene" || type.Value() == "Prefab") {
-            CheckProviderComponents(store, file, problems);
-            continue;
+        // No document may stop the check: whatever escapes is reported on its file.
+        try {
+            auto type = store.TypeOf(file);
+            if (!type) continue;
+            if (type.Value() == "Scene" || type.Value() == "Prefab") {
+                CheckProviderComponents(store, file, problems);
+                continue;
+            }
+            if (store.ConfigTypes().Find(type.Value()) == nullptr) continue;
+            auto asset = store.Load<Engine::Scene::ConfigAsset>(file);
+            if (!asset || asset.Value().Get() == nullptr) continue;
+            DocumentProblems found = ConfigProblems(*asset.Value().Get(), &store, file);
+            problems.insert(problems.end(), found.begin(), found.end());
+        } catch (const std::exception& escaped) {
+            problems.push_back(
+                {store.DisplayPath(file), "", std::string("cannot be checked: ") + escaped.what()});
         }
-        if (store.ConfigTypes().Find(type.Value()) == nullptr) continue;
-        auto asset = store.Load<Engine::Scene::ConfigAsset>(file);
-        if (!asset || asset.Value().Get() == nullptr) continue;
-        DocumentProblems found = ConfigProblems(*asset.Value().Get(), &store, file);
-        problems.insert(problems.end(), found.begin(), found.end());
     }
     return problems;
 }

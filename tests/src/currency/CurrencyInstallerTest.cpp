@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,20 +94,39 @@ TEST(CurrencyInstaller, WithoutAStoreRaisesTheContainerErrorAndBindsNothing) {
     EXPECT_EQ(container.BindingCount(), 0u);
 }
 
-TEST(CurrencyInstaller, TooFewWalletsIsLoggedAndRaisedToThree) {
+// A count outside 3..64 breaks the installer's own rule: the checker reports it, and the game logs
+// the same words and installs three wallets (never billions).
+TEST(CurrencyInstaller, ACountOutsideItsBoundsIsReportedLoggedAndReplacedByThree) {
     PrefsFolder folder;
     Seed(folder.Prefs());
-    for (int total : {2, 0, -4}) {
+    for (int total : {2, 0, -4, INT_MIN, 65, INT_MAX}) {
         SCOPED_TRACE(total);
         Container container;
         CurrencyInstaller installer(folder.Prefs());
         installer._totalWallets = total;
+        std::vector<Engine::Scene::ConfigRuleProblem> rules;
+        installer.CheckRules(rules);
+        const std::string message = "is " + std::to_string(total) + ", expected 3 to 64";
+        ASSERT_EQ(rules.size(), 1u);
+        EXPECT_EQ(rules[0].Pointer, "/_totalWallets");
+        EXPECT_EQ(rules[0].Message.rfind(message, 0), 0u) << rules[0].Message;
         Engine::Core::ScopedLogCapture log;
         installer.Install(container);
-        EXPECT_TRUE(log.Contains(Engine::Core::LogLevel::Error,
-                                 "<color=orange>Currency:</color> CurrencyInstaller: _totalWallets is " +
-                                     std::to_string(total) + ", expected at least 3"));
+        EXPECT_TRUE(
+            log.Contains(Engine::Core::LogLevel::Error,
+                         "<color=orange>Currency:</color> CurrencyInstaller: _totalWallets " + message));
         ExpectStartFacade(container.Component<WalletsFacade>(), 3);
+    }
+    for (int total : {3, 64}) {
+        SCOPED_TRACE(total);
+        CurrencyInstaller installer(folder.Prefs());
+        installer._totalWallets = total;
+        std::vector<Engine::Scene::ConfigRuleProblem> rules;
+        installer.CheckRules(rules);
+        EXPECT_TRUE(rules.empty());
+        Container container;
+        installer.Install(container);
+        EXPECT_EQ(container.Component<WalletsFacade>().Count(), total);
     }
 }
 
