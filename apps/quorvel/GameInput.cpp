@@ -1,6 +1,8 @@
 #include "apps/quorvel/GameInput.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,7 +98,10 @@ private:
         if (!present) return true;
         if (!it->is_number())
             return Fail(path + "/" + name, std::string("expected screen pixels, found ") + JsonTypeName(*it));
-        value = it->get<float>();
+        const double pixels = it->get<double>();
+        if (!std::isfinite(pixels) || std::abs(pixels) > std::numeric_limits<float>::max())
+            return Fail(path + "/" + name, "expected screen pixels, found " + it->dump() + " (out of range)");
+        value = static_cast<float>(pixels);
         return true;
     }
 
@@ -139,8 +144,8 @@ InputScriptResult ParseGameInput(std::string_view jsonText, std::string_view fil
     Json document;
     try {
         document = Json::parse(jsonText.begin(), jsonText.end());
-    } catch (const Json::parse_error& error) {
-        result.Error = std::string(fileName) + ": invalid JSON at byte " + std::to_string(error.byte);
+    } catch (const Json::exception& error) {
+        result.Error = Engine::Platform::InputScript::DescribeJsonFailure(error, jsonText, fileName);
         return result;
     }
     if (IsPlatformScript(document)) return Engine::Platform::InputScript::Parse(jsonText, fileName);
@@ -167,15 +172,10 @@ InputScriptResult ParseGameInput(std::string_view jsonText, std::string_view fil
 }
 
 InputScriptResult LoadGameInput(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        InputScriptResult result;
-        result.Error = path.string() + ": cannot open the input file";
-        return result;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseGameInput(text.str(), path.string());
+    std::string text;
+    InputScriptResult result;
+    if (!Engine::Platform::InputScript::ReadFile(path, text, result.Error, "input file")) return result;
+    return ParseGameInput(text, path.string());
 }
 
 } // namespace Quorvel::App

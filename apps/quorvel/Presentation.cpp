@@ -30,6 +30,13 @@ std::unique_ptr<Presentation> Presentation::Create(Game& game, Engine::Platform:
             return nullptr;
         }
         presentation->_renderer = std::move(renderer.Loaded);
+        // Offscreen frames are pictures of exactly the asked size: a size the device cannot render
+        // is refused now, not after a run that would write a grey or shrunken picture.
+        if (platform.Backend() == Engine::Platform::PlatformBackend::Offscreen &&
+            !presentation->_renderer->PrepareTarget(platform.DrawableSize(), error)) {
+            error = "--screen: " + error;
+            return nullptr;
+        }
         presentation->_scene =
             std::make_unique<Engine::Render::SceneRenderer>(*presentation->_renderer, platform, game.GetRuntime());
         presentation->_ui = std::make_unique<Engine::UiRender::UiOverlay>(game.Events(), *presentation->_scene);

@@ -1,7 +1,9 @@
 #include "engine/platform/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -54,7 +56,11 @@ struct Parser {
         const auto it = event.find(key);
         if (it == event.end()) return true;
         if (!Expect(*it, path + "/" + key, it->is_number(), "a number")) return false;
-        out = it->get<float>();
+        const double value = it->get<double>();
+        if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<float>::max())
+            return Fail(path + "/" + key,
+                        "expected a number of pixels, found " + it->dump() + " (out of range)");
+        out = static_cast<float>(value);
         present = true;
         return true;
     }
@@ -154,9 +160,8 @@ InputScriptResult InputScript::Parse(std::string_view jsonText, std::string_view
     Json document;
     try {
         document = Json::parse(jsonText.begin(), jsonText.end());
-    } catch (const Json::parse_error& error) {
-        result.Error = std::string(fileName) + ": invalid JSON at byte " + std::to_string(error.byte) + ": " +
-                       error.what();
+    } catch (const Json::exception& error) {
+        result.Error = DescribeJsonFailure(error, jsonText, fileName);
         return result;
     }
     Parser parser{fileName, {}};
@@ -192,15 +197,65 @@ InputScriptResult InputScript::Parse(std::string_view jsonText, std::string_view
 }
 
 InputScriptResult InputScript::Load(const std::filesystem::path& path) {
+    std::string text;
+    InputScriptResult result;
+    if (!ReadFile(path, text, result.Error)) return result;
+    return Parse(text, path.string());
+}
+
+bool InputScript::ReadFile(const std::filesystem::path& path, std::string& text, std::string& error,
+                           std::string_view noun) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        InputScriptResult result;
-        result.Error = path.string() + ": cannot open the input script";
-        return result;
+        error = path.string() + ": cannot open the " + std::string(noun);
+        return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path.string());
+    // Chunked, whatever the file claims to be: a pipe or a device has no size to ask for.
+    text.clear();
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > MaxFileBytes) {
+            error = path.string() + ": larger than " + std::to_string(MaxFileBytes >> 20) + " MB; an " +
+                    std::string(noun) + " is a list of events";
+            text.clear();
+            return false;
+        }
+    }
+    if (in.bad()) {
+        error = path.string() + ": cannot read the " + std::string(noun);
+        return false;
+    }
+    return true;
+}
+
+std::string InputScript::DescribeJsonFailure(const std::exception& failure, std::string_view jsonText,
+                                             std::string_view fileName) {
+    // A syntax error knows its byte (1-based: where reading stopped); a number too large for a
+    // double (1e400) only its text.
+    std::size_t byte = std::string_view::npos;
+    std::string what = failure.what();
+    if (const auto* parse = dynamic_cast<const Json::parse_error*>(&failure)) {
+        byte = parse->byte > 0 ? parse->byte - 1 : 0;
+    } else if (const auto open = what.find('\''), close = what.rfind('\'');
+               open != std::string::npos && close > open) {
+        byte = jsonText.find(std::string_view(what).substr(open + 1, close - open - 1));
+    }
+    if (const auto bracket = what.find("] ");
+        what.rfind("[json.exception.", 0) == 0 && bracket != std::string::npos)
+        what.erase(0, bracket + 2);
+    if (what.rfind("parse error", 0) == 0) // "parse error at line 1, column 12: ": said below
+        if (const auto colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
+    std::string place;
+    if (byte != std::string_view::npos && byte <= jsonText.size()) {
+        const std::string_view before = jsonText.substr(0, byte);
+        const std::size_t line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+        const std::size_t lineStart = before.rfind('\n');
+        const std::size_t column = byte - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+        place = " at byte " + std::to_string(byte + 1) + " (line " + std::to_string(line) + ", column " +
+                std::to_string(column) + ")";
+    }
+    return std::string(fileName) + ": invalid JSON" + place + ": " + what;
 }
 
 void InputScript::Play(std::int64_t frame, const std::function<void(const InputEvent&)>& apply) {

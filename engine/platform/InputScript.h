@@ -39,9 +39,24 @@ public:
     InputScript() = default;
     explicit InputScript(std::vector<ScriptedInputEvent> events);
 
-    // `fileName` only names the source in error messages.
+    // Scripts are a few events a frame: anything larger is a wrong file (or a device such as
+    // /dev/zero) and is refused before it fills the memory.
+    static constexpr std::size_t MaxFileBytes = 16u << 20;
+
+    // `fileName` only names the source in error messages. Every failure is an Error naming the
+    // file and the place (byte, line and column, or the event's JSON pointer); nothing throws.
     static InputScriptResult Parse(std::string_view jsonText, std::string_view fileName);
     static InputScriptResult Load(const std::filesystem::path& path);
+
+    // Reads at most MaxFileBytes of `path` into `text`; false with `error` ("file: ...") when it
+    // cannot be read or is larger.
+    // `noun` names the file in messages ("cannot open the input script").
+    static bool ReadFile(const std::filesystem::path& path, std::string& text, std::string& error,
+                         std::string_view noun = "input script");
+    // "file: invalid JSON at byte B (line L, column C): ..." for an exception of the JSON parser
+    // (a syntax error, or a number that does not fit a double).
+    static std::string DescribeJsonFailure(const std::exception& failure, std::string_view jsonText,
+                                           std::string_view fileName);
 
     // Sorted by frame, stable.
     const std::vector<ScriptedInputEvent>& Events() const { return _events; }

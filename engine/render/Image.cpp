@@ -62,9 +62,29 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
         if (error) *error = path.string() + ": nothing to write (empty image)";
         return false;
     }
-    if (stbi_write_png(path.string().c_str(), image.Width, image.Height, 4, image.Pixels.data(),
-                       image.Width * 4) == 0) {
-        if (error) *error = path.string() + ": cannot write the PNG";
+    // Encoded in memory, then written and closed here: a full disk or a write error shows at the
+    // flush or close, which the encoder's own file writing never looks at.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, image.Width, image.Height, 4, image.Pixels.data(),
+                               image.Width * 4) == 0) {
+        if (error) *error = path.string() + ": cannot encode the PNG";
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        if (error) *error = path.string() + ": cannot open the file for writing";
+        return false;
+    }
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (!out) {
+        if (error)
+            *error = path.string() + ": cannot write the PNG (" + std::to_string(png.size()) +
+                     " bytes; disk full?)";
         return false;
     }
     return true;

@@ -123,6 +123,8 @@ struct Renderer::Impl {
     ScreenSize TargetSize{0, 0};
     int ShadowSize = 0;
     bool FrameReadable = false;
+    // Why this frame is not the size asked for, or could not be drawn at all; empty when it is.
+    std::string TargetError;
 
     // Water.
     VertexArray WaterVao;
@@ -152,7 +154,7 @@ struct Renderer::Impl {
     int Samples = 1;
     int MaximumTargetSide = 4096;
     std::vector<GLintptr> BatchOffsets; // kept across frames: no allocation once warm
-    bool WarnedLayers = false, WarnedShores = false, WarnedSize = false;
+    bool WarnedLayers = false, WarnedShores = false, WarnedSize = false, WarnedTarget = false;
 };
 
 std::filesystem::path DefaultFontDirectory() {
@@ -470,6 +472,10 @@ void Renderer::BeginFrame(ScreenSize target) {
     _stats = FrameStats{};
     _target = {std::clamp(target.Width, 1, r.MaximumTargetSide),
                std::clamp(target.Height, 1, r.MaximumTargetSide)};
+    r.TargetError.clear();
+    if (_target.Width != target.Width || _target.Height != target.Height)
+        r.TargetError = "a " + Platform::ToString(target) + " frame is beyond this device's " +
+                        std::to_string(r.MaximumTargetSide) + " pixels per side";
     if ((_target.Width != target.Width || _target.Height != target.Height) &&
         !std::exchange(r.WarnedSize, true))
         Core::Log::Warning("renderer: a " + Platform::ToString(target) + " frame is beyond this device's " +
@@ -530,8 +536,10 @@ void Renderer::Draw2D(const UiBatch& batch) {
 
 namespace {
 
-void EnsureTargets(Renderer::Impl& r, ScreenSize size) {
-    if (r.TargetSize == size && r.MsaaTarget) return;
+// False when the device cannot make targets of that size (out of memory, past a limit it does not
+// report): the frame is then not readable, and the next frame tries again.
+bool EnsureTargets(Renderer::Impl& r, ScreenSize size) {
+    if (r.TargetSize == size && r.MsaaTarget) return true;
     r.TargetSize = size;
     if (!r.MsaaTarget) {
         r.MsaaTarget.Reset(GenFramebuffer());
@@ -549,15 +557,20 @@ void EnsureTargets(Renderer::Impl& r, ScreenSize size) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, r.MsaaColor.Get());
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               r.MsaaDepth.Get());
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Core::Log::Error("renderer: the multisampled target is incomplete");
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
     r.ResolveColor.Reset(
         MakeTexture2D(GL_RGBA8, size.Width, size.Height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr, GL_NEAREST));
     glBindFramebuffer(GL_FRAMEBUFFER, r.ResolveTarget.Get());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r.ResolveColor.Get(), 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Core::Log::Error("renderer: the resolve target is incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) complete = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        r.TargetSize = {0, 0};
+        r.TargetError = "the device cannot make a " + Platform::ToString(size) +
+                        " offscreen target (its framebuffer is incomplete)";
+    }
+    return complete;
 }
 
 // World -> light clip space for a box of `radius` around `centre`, snapped to whole shadow texels
@@ -708,7 +721,10 @@ int DrawUiGeometry(Renderer::Impl& r, const std::vector<UiVertex>& vertices,
 
 void Renderer::EndFrame(bool presentToWindow) {
     Impl& r = *_impl;
-    EnsureTargets(r, _target);
+    if (!EnsureTargets(r, _target)) { // nothing to draw into: the frame stays unreadable
+        if (!std::exchange(r.WarnedTarget, true)) Core::Log::Error("renderer: " + r.TargetError);
+        return;
+    }
     const CameraView& camera = r.Camera;
     const Matrix4 viewProjection = camera.ViewProjection();
     const LightingDesc& light = _lighting;
@@ -984,7 +1000,27 @@ Image Renderer::ReadFrame() const {
     return image;
 }
 
+bool Renderer::PrepareTarget(ScreenSize size, std::string& error) {
+    Impl& r = *_impl;
+    if (size.Width < 1 || size.Height < 1 || size.Width > r.MaximumTargetSide ||
+        size.Height > r.MaximumTargetSide) {
+        error = "a " + Platform::ToString(size) + " frame is beyond this device's " +
+                std::to_string(r.MaximumTargetSide) + " pixels per side";
+        return false;
+    }
+    if (!EnsureTargets(r, size)) {
+        error = r.TargetError;
+        return false;
+    }
+    return true;
+}
+
 bool Renderer::SaveScreenshot(const std::filesystem::path& path, std::string* error) const {
+    // A frame drawn smaller than asked for, or not at all, is no screenshot of what was asked.
+    if (!_impl->TargetError.empty()) {
+        if (error) *error = path.string() + ": " + _impl->TargetError;
+        return false;
+    }
     const Image frame = ReadFrame();
     if (frame.Empty()) {
         if (error) *error = path.string() + ": no frame has been drawn yet";

@@ -141,7 +141,13 @@ public:
     // ---- Reading the frame back (about 0.1 s with the PNG: on request only) ----
     // The last resolved frame, rows top first.
     Image ReadFrame() const;
+    // False (with the reason) when the last frame was drawn smaller than asked (beyond the device's
+    // limits), could not be drawn, or the file cannot be written in full.
     bool SaveScreenshot(const std::filesystem::path& path, std::string* error = nullptr) const;
+    // Makes the offscreen targets for frames of `size` now: false, with the reason, when the device
+    // cannot render that size (past its limits, or it cannot allocate them). For a run that must
+    // produce frames of exactly that size (a screenshot), asked before the first frame.
+    bool PrepareTarget(ScreenSize size, std::string& error);
 
     // Diagnostics: the shader's wave heights at world (x, z) points, read back through transform
     // feedback, to check the GPU surface against WaveHeight on the CPU.

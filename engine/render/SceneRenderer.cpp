@@ -187,8 +187,7 @@ void SceneRenderer::Render() {
         const std::filesystem::path path = std::move(*_screenshot);
         _screenshot.reset();
         _screenshotError.clear();
-        if (!_renderer.SaveScreenshot(path, &_screenshotError))
-            Core::Log::Error("renderer: " + _screenshotError);
+        _renderer.SaveScreenshot(path, &_screenshotError); // the caller reports it: one line, not two
     }
 }
 

@@ -81,8 +81,8 @@ public:
     void AddOverlay(IOverlaySource& overlay);
     void RemoveOverlay(IOverlaySource& overlay);
 
-    // Writes the next rendered frame to a PNG (about 0.1 s). The outcome is logged (an error on
-    // failure) and kept in LastScreenshotError (empty on success).
+    // Writes the next rendered frame to a PNG (about 0.1 s). The outcome is kept in
+    // LastScreenshotError (empty on success) for the caller to report.
     void RequestScreenshot(std::filesystem::path path);
     bool ScreenshotPending() const { return _screenshot.has_value(); }
     const std::string& LastScreenshotError() const { return _screenshotError; }

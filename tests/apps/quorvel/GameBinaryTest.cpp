@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -131,4 +132,34 @@ TEST(GameBinary, ScreenshotModeWritesAPngWithNoDisplay) {
 TEST(GameBinary, ShippedAssetsPassTheChecker) {
     const GameRun run = RunGame("--check-assets");
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
+}
+
+// Input the binary cannot use, and pictures it cannot deliver: one line naming the flag, the file
+// and the reason, and a failing exit; never an abort, a runaway read or a picture reported as made.
+TEST(GameBinary, UnusableInputAndScreenshotsFailWithOneLine) {
+    const auto dir = TempDir("refusals");
+    std::ofstream(dir / "overflow.json") << "[{\"frame\": 1, \"pointer\": \"down\", \"x\": 1e400, \"y\": 2}]";
+    const std::string common = " --frames 3 --fixed-dt 0.02 --data " + dir.string();
+    const struct {
+        std::string Args;
+        int Exit;
+        std::string Line;
+    } cases[] = {
+        {"--headless --input /dev/zero", 2, "quorvel: --input: /dev/zero: larger than 16 MB"},
+        {"--headless --input " + (dir / "overflow.json").string(), 2,
+         "quorvel: --input: " + (dir / "overflow.json").string() +
+             ": invalid JSON at byte 39 (line 1, column 39)"},
+        {"--screenshot /dev/full --screen 320x180", 1,
+         "quorvel: --screenshot: /dev/full: cannot write the PNG"},
+        {"--screenshot " + (dir / "huge.png").string() + " --screen 16384x16384", 1, "quorvel: --screen: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args);
+        const GameRun run = RunGame(c.Args + common);
+        EXPECT_EQ(run.ExitCode, c.Exit) << run.Output;
+        EXPECT_EQ(run.Output.rfind(c.Line, 0), 0u) << run.Output;
+        EXPECT_EQ(std::count(run.Output.begin(), run.Output.end(), '\n'), 1) << run.Output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "huge.png"));
+    std::filesystem::remove_all(dir);
 }

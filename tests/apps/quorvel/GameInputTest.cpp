@@ -1,4 +1,7 @@
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -63,7 +66,18 @@ TEST(GameInput, BadEventsNameTheFileThePlaceAndWhatWasExpected) {
         std::string Error;
     };
     const std::vector<Case> cases = {
-        {"{\"frame\": 1", "s.json: invalid JSON at byte 12"},
+        {"{\"frame\": 1", "s.json: invalid JSON at byte 12 (line 1, column 12): syntax error while parsing "
+                          "object - unexpected end of input; expected '}'"},
+        // Numbers past a double stop the parser itself; the place is where the number stands.
+        {"[{\"frame\": 1,\n  \"key\": \"S\"}, {\"frame\": 1e400, \"key\": \"S\"}]",
+         "s.json: invalid JSON at byte 40 (line 2, column 26): number overflow parsing '1e400'"},
+        {R"([{"frame": 1, "pointer": "down", "x": -1e400, "y": 2}])",
+         "s.json: invalid JSON at byte 39 (line 1, column 39): number overflow parsing '-1e400'"},
+        // Past a float, not a double: the coordinate names itself.
+        {R"([{"frame": 1, "pointer": "down", "x": 1e300, "y": 2}])",
+         "s.json: /0/x: expected screen pixels, found 1e+300 (out of range)"},
+        {R"([{"frame": 99999999999999999999, "key": "S"}])",
+         "s.json: /0/frame: expected a frame number, found a number"},
         {"42", "s.json: /: expected a list of events, found an integer"},
         {"[3]", "s.json: /0: expected an event object, found an integer"},
         {R"([{"pointer": "down", "x": 1, "y": 2}])", "s.json: /0: missing field \"frame\""},
@@ -99,10 +113,33 @@ TEST(GameInput, ThePlatformsOwnScriptFormIsReadToo) {
     EXPECT_EQ(result.Script->Events()[0].Event.Kind, InputEventKind::TouchDown);
 }
 
-TEST(GameInput, MissingFileIsAnError) {
-    const auto result = LoadGameInput("/nonexistent/drag.json");
-    EXPECT_FALSE(result.Script);
-    EXPECT_EQ(result.Error, "/nonexistent/drag.json: cannot open the input file");
+TEST(GameInput, FilesThatCannotBeAScriptAreRefusedWithoutReadingThemWhole) {
+    const std::string big = (std::filesystem::temp_directory_path() /
+                             ("quorvel-big-input-" + std::to_string(::getpid()) + ".json"))
+                                .string();
+    {
+        std::ofstream out(big, std::ios::binary);
+        const std::string line(1 << 20, ' ');
+        for (int i = 0; i < 17; ++i)
+            out << line;
+    }
+    const struct {
+        std::string Path;
+        std::string Error;
+    } cases[] = {
+        {"/nonexistent/drag.json", "/nonexistent/drag.json: cannot open the input file"},
+        {"/dev/zero", "/dev/zero: larger than 16 MB; an input file is a list of events"},
+        {big, big + ": larger than 16 MB; an input file is a list of events"},
+        {"/dev/null",
+         "/dev/null: invalid JSON at byte 1 (line 1, column 1): syntax error while parsing value - "
+         "unexpected end of input; expected '[', '{', or a literal"},
+    };
+    for (const auto& c : cases) {
+        const auto result = LoadGameInput(c.Path);
+        EXPECT_FALSE(result.Script) << c.Path;
+        EXPECT_EQ(result.Error, c.Error);
+    }
+    std::filesystem::remove(big);
 }
 
 TEST(CommandLine, InputAndScreenFlags) {

@@ -68,6 +68,12 @@ TEST(InputScriptTest, BadScriptsNameTheFileThePlaceAndWhatWasExpected) {
         {R"([{"frame": 1, "type": "up", "z": 3}])", "in.json: /0/z: unknown field"},
         {R"([{"frame": 0, "type": "up"}, {"frame": 1, "type": "down", "x": 1, "y": true}])",
          "in.json: /1/y: expected a number, found boolean"},
+        // Past a double the parser itself stops (never an exception out of Parse); past a float
+        // the field says so.
+        {R"([{"frame": 1e400, "type": "up"}])",
+         "in.json: invalid JSON at byte 12 (line 1, column 12): number overflow"},
+        {R"([{"frame": 1, "type": "down", "x": 1e39, "y": 2}])",
+         "in.json: /0/x: expected a number of pixels, found"},
     };
     for (const Row& row : rows) {
         const auto result = InputScript::Parse(row.Json, "in.json");
