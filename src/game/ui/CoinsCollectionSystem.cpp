@@ -97,9 +97,22 @@ void CoinsCollectionSystem::AddFlight(const ResourcesCounter& counter, std::opti
 }
 
 std::optional<Vector3> CoinsCollectionSystem::TargetPoint(const Engine::Scene::Transform* icon) const {
-    if (icon == nullptr) return std::nullopt;
-    if (_camera == nullptr) return std::nullopt;
-    return _camera->ScreenToWorldPoint(icon->Position() + Vector3{0.0f, 0.0f, TargetDepth});
+    if (icon == nullptr || _camera == nullptr) return std::nullopt;
+    const Vector3 pixel = icon->Position();
+    return _camera->ScreenToWorldPoint({pixel.x, pixel.y, TargetDepthUnder(pixel)});
+}
+
+float CoinsCollectionSystem::TargetDepthUnder(Vector3 pixel) const {
+    // A camera nearer the level than TargetDepth would aim the coins below the ground and the water,
+    // where nobody sees them: stop halfway to where the line of sight under the icon meets the
+    // ground's height instead.
+    const Engine::Camera::Ray ray = _camera->ScreenPointToRay({pixel.x, pixel.y});
+    const float ground = _config->GroundYPosition;
+    if (ray.Direction.y > -1e-4f || ray.Origin.y <= ground) return TargetDepth;
+    const Vector3 hit = ray.GetPoint((ground - ray.Origin.y) / ray.Direction.y);
+    const Engine::Scene::Transform& eye = _camera->GetTransform();
+    const float depth = Vector3::Dot(hit - eye.Position(), eye.Forward());
+    return std::min(TargetDepth, 0.5f * depth);
 }
 
 void CoinsCollectionSystem::Fly() {

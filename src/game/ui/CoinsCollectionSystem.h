@@ -36,7 +36,9 @@ namespace Modules::Quorvel::UI {
 // so only about one coin in MoneyForCoin units is visible, but every flight pays on arrival.
 //
 // A flight aims at the point 50 units in front of the main camera under its icon (the icon sits on
-// a screen-space canvas: its position is in pixels), recomputed every frame, and moves straight
+// a screen-space canvas: its position is in pixels), or, with a camera nearer the level than that,
+// at the point halfway between the camera and where its line of sight under the icon meets
+// GameConfig::GroundYPosition, so coins stay above the water; recomputed every frame, it moves straight
 // towards it at GameConfig::CoinSpeed units per second, never past it. Once the coin is within
 // ArriveDistance it adds its Amount to CurrentGameData's Money and to the ledger's MoneyEarned, goes
 // back to the pool and the flight ends. A flight that cannot fly (its icon or coin is gone, there
@@ -87,6 +89,8 @@ private:
     void Fly();
     void Credit(int amount);
     std::optional<Engine::Core::Vector3> TargetPoint(const Engine::Scene::Transform* icon) const;
+    // World units in front of the camera of the point under the icon's pixel that coins aim at.
+    float TargetDepthUnder(Engine::Core::Vector3 pixel) const;
     const Pools::PoolableVisuals* CoinTemplate() const;
 
     Engine::Ecs::World* _world = nullptr;

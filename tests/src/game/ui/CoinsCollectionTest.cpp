@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "tests/src/game/ui/CoinsTestSupport.h"
@@ -122,6 +124,51 @@ TEST(CoinsCollection, ACoinFollowsItsIconAcrossTheScreenAndNeverOvershoots) {
     }
     EXPECT_LT(last, 0.5f);
     EXPECT_EQ(w.Data->Money(), 31);
+}
+
+// The aim point sits under the icon at depth 50, or halfway to the ground's height when the level is
+// nearer than that, so coins never dive below the water.
+TEST(CoinsCollection, CoinsAimUnderTheIconAndStayAboveTheGround) {
+    struct Case {
+        const char* Name;
+        float Height; // of the camera, looking 50 degrees down
+        float Depth;  // expected depth of the aim point
+    };
+    const Case cases[] = {{"far", 120.0f, 50.0f}, {"near", 22.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CoinsWorld w;
+        Engine::Scene::Transform& eye = w.Camera->GetTransform();
+        eye.SetPosition({0.0f, c.Height, -c.Height / std::tan(50.0f * 3.14159265f / 180.0f)});
+        eye.SetRotation(Engine::Core::Quaternion::Euler(50.0f, 0.0f, 0.0f));
+        const Vector3 pixel{800.0f, 700.0f, 0.0f}; // up and right of the centre
+        w.AddCounter(pixel);
+        const Entity building = w.AddBuilding({0.0f, 0.0f, 0.0f});
+        w.Start();
+        w.Land(building, 1);
+        w.Frame();
+        Engine::Scene::Transform& coin = w.NewestFlight().Coin->GetTransform();
+        int frames = 0;
+        Vector3 last = coin.Position();
+        float lowest = last.y;
+        while (!w.Flights().IsEmpty() && frames < 1000) {
+            last = coin.Position();
+            lowest = std::min(lowest, last.y);
+            w.Frame();
+            ++frames;
+        }
+        EXPECT_GE(lowest, -1e-3f) << "never below the building it rose from";
+        EXPECT_EQ(w.Data->Money(), 31);
+        const Vector3 end = w.Camera->WorldToScreenPoint(last);
+        EXPECT_NEAR(end.x, pixel.x, 10.0f);
+        EXPECT_NEAR(end.y, pixel.y, 10.0f);
+        if (c.Depth > 0.0f) {
+            EXPECT_NEAR(end.z, c.Depth, 0.6f);
+        } else {
+            EXPECT_LT(end.z, 50.0f);
+            EXPECT_GT(last.y, w.Config.GroundYPosition) << "ends above the ground's height";
+        }
+    }
 }
 
 // A flight that cannot go on pays its amount at once instead of being lost.
