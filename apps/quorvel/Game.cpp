@@ -3,11 +3,19 @@
 #include <cstdlib>
 
 #include "apps/quorvel/GameTypes.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
 #include "engine/uirender/UiConnection.h"
+#include "src/game/general/GameSounds.h"
 #include "src/game/ui/UITypes.h"
 #include "src/ui_core/UICoreTypes.h"
 
 namespace Quorvel::App {
+
+namespace {
+constexpr const char* SoundBankPath = "configs/sounds.json";
+}
 
 
 Game::Game(std::filesystem::path assets, const std::filesystem::path& dataFolder,
@@ -35,6 +43,9 @@ Game::~Game() {
     _assets.reset();
     _scenes.reset();
     auto& services = _runtime.Services();
+    _events.SetClickListener(nullptr);
+    services.Set<Engine::Audio::AudioService>(nullptr);
+    _audio.reset(); // the device stops pulling before the sounds go
     services.Set<Engine::Haptics::IHaptics>(nullptr);
     services.Set<Engine::Prefs::IPrefs>(nullptr);
     services.Set<Engine::Scene::ApplicationSettings>(nullptr);
@@ -55,6 +66,20 @@ bool Game::Start(std::string& error) {
         return false;
     }
     return true;
+}
+
+void Game::StartAudio(std::unique_ptr<Engine::Audio::IAudioDevice> device) {
+    _audio = std::make_unique<Engine::Audio::AudioService>(std::move(device));
+    _runtime.Services().Set<Engine::Audio::AudioService>(_audio.get());
+    auto bank = _store.Load<Engine::Audio::SoundBank>(SoundBankPath);
+    if (!bank || bank.Value().Get() == nullptr) {
+        Engine::Core::Log::Error("Audio: " + Engine::Scene::ProblemText(bank.Problems()) + "; the game plays silently");
+        return;
+    }
+    Engine::Audio::LoadSoundBank(*_audio, *bank.Value().Get());
+    _events.SetClickListener([audio = _audio.get()](const Engine::Ui::Button&) {
+        Modules::Quorvel::General::GameSounds::Play(audio, Modules::Quorvel::General::GameSounds::Tap);
+    });
 }
 
 void Game::AttachPlatform(Engine::Platform::IPlatform& platform) {

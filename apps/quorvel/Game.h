@@ -9,6 +9,8 @@
 #include <string>
 
 #include "apps/quorvel/CommandLine.h"
+#include "engine/audio/AudioService.h"
+#include "engine/audio/IAudioDevice.h"
 #include "engine/haptics/IHaptics.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -50,6 +52,13 @@ public:
     // The active scene's name, or empty before the first scene has loaded.
     std::string ActiveSceneName() const;
 
+    // Starts the game's sound on `device` (null: silent, sounds still counted) and loads the sound
+    // bank (configs/sounds.json). Call before the first frame, so the switches installed by the
+    // start scene find it. Call at most once.
+    void StartAudio(std::unique_ptr<Engine::Audio::IAudioDevice> device);
+    // Null until StartAudio.
+    Engine::Audio::AudioService* Audio() { return _audio.get(); }
+
     // Takes input, pointer and screen size from `platform` from the next frame on: its input is
     // polled in frame step 2, the UI reads its primary pointer and drawable size, cameras its size.
     // The platform must outlive the game (or a later AttachPlatform). Call at most once.
@@ -71,6 +80,7 @@ private:
     std::unique_ptr<Engine::Scene::Assets> _assets;
     std::unique_ptr<Engine::Platform::PlatformService> _platform;
     std::unique_ptr<Engine::Scene::IFrameService> _ui;
+    std::unique_ptr<Engine::Audio::AudioService> _audio;
 };
 
 // The game's own content folder: $QUORVEL_ASSETS when set, else the one this build was made from.

@@ -74,9 +74,12 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
     while (!stopRequested && !platform.QuitRequested() && !LimitReached(options, summary.Frames, runtime.GetClock().TimeAsDouble())) {
         if (platform.Paused()) {
             platform.WaitWhilePaused();
+            // Without focus or in the background the game is silent; it resumes where it was.
+            if (auto* audio = game.Audio()) audio->SetFocused(false);
             continue;
         }
         // A fixed frame time is a simulation: it never waits, whatever the settings ask.
+        if (auto* audio = game.Audio()) audio->SetFocused(true);
         if (!options.FixedDt) presentation.ApplySettings();
         const double paced = platform.NextFrame();
         const double dt = options.FixedDt ? *options.FixedDt : paced;
@@ -89,6 +92,7 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
         const auto start = Clock::now();
         runtime.Tick(dt);
         summary.FrameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (auto* audio = game.Audio()) audio->Update(dt);
         platform.Present();
         ++summary.Frames;
     }
@@ -100,6 +104,10 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
     summary.GameSeconds = runtime.GetClock().TimeAsDouble();
     summary.ActiveScene = game.ActiveSceneName();
     if (auto* root = runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>())
+    if (auto* audio = game.Audio()) {
+        summary.AudioStarted.emplace(audio->Started().begin(), audio->Started().end());
+        summary.AudioPeak = audio->Peak();
+    }
         if (auto* world = root->GetWorld()) {
             summary.Entities = world->AliveCount();
             ReadGameState(*world, summary);
@@ -171,3 +179,8 @@ std::string ReportJson(const RunSummary& summary) {
 }
 
 } // namespace Quorvel::App
+    if (summary.AudioStarted) {
+        report["audio"] = {{"started", *summary.AudioStarted}, {"peak", summary.AudioPeak}};
+    } else {
+        report["audio"] = nullptr;
+    }

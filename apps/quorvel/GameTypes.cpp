@@ -1,22 +1,24 @@
 #include "apps/quorvel/GameTypes.h"
 
 #include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/camera/CameraTypes.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/uirender/UiRenderTypes.h"
+#include "src/camera_utils/CameraUtilsTypes.h"
 #include "src/container/ContainerTypes.h"
 #include "src/currency/CurrencyTypes.h"
 #include "src/game/app/AppStartup.h"
 #include "src/game/general/GeneralTypes.h"
 #include "src/game/joystick/JoystickTypes.h"
 #include "src/game/player/PlayerTypes.h"
-#include "src/game/pools/PoolsTypes.h"
 #include "src/game/bots/BotsTypes.h"
 #include "src/game/buildings/BuildingsTypes.h"
 #include "src/game/tiles/TilesTypes.h"
+#include "src/game/pools/PoolsTypes.h"
 #include "src/game/ui/StateTransitionButton.h"
 #include "src/game/ui/UITypes.h"
 #include "src/level_spawner/LevelSpawnerTypes.h"
@@ -27,6 +29,7 @@
 #include "src/user_input/UserInputTypes.h"
 #include "src/utils/EffectsTypes.h"
 #include "src/utils/UtilsTypes.h"
+#include "src/sound_service/SoundServiceTypes.h"
 #include "src/vibro_service/VibroServiceTypes.h"
 #include "src/view_hub/ViewHubTypes.h"
 
@@ -39,6 +42,8 @@ void RegisterGameTypes(Engine::Scene::TypeRegistry& components, Engine::Scene::C
     Engine::Anim::RegisterAnimTypes(components);
     Engine::Camera::RegisterCameraTypes(components);
     Engine::UiRender::RegisterUiRenderTypes(components);
+    Engine::Audio::RegisterAudioTypes(configs);
+    Modules::CameraUtils::RegisterCameraUtilsTypes(components, configs);
     Modules::Container::RegisterContainerTypes(components, configs);
     Modules::RootEcs::RegisterRootEcsTypes(components);
     Modules::Currency::RegisterCurrencyTypes(components, configs);
@@ -51,6 +56,7 @@ void RegisterGameTypes(Engine::Scene::TypeRegistry& components, Engine::Scene::C
     Modules::ViewHub::RegisterViewHubTypes(components, configs);
     Modules::PhysicsBridge::RegisterPhysicsBridgeTypes(components, configs);
     Modules::VibroService::RegisterVibroServiceTypes(components, configs);
+    Modules::SoundService::RegisterSoundServiceTypes(components, configs);
     Modules::UserInput::RegisterUserInputTypes(components);
     Modules::Quorvel::General::RegisterGeneralTypes(components, configs);
     Modules::Quorvel::Joystick::RegisterJoystickTypes(components, configs);

@@ -13,6 +13,8 @@
 #include "apps/quorvel/GameLoop.h"
 #include "apps/quorvel/GameTypes.h"
 #include "apps/quorvel/Presentation.h"
+#include "engine/audio/RecordingAudioDevice.h"
+#include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Random.h"
 #include "engine/haptics/RecordingHaptics.h"
 #include "engine/platform/IPlatform.h"
@@ -95,6 +97,16 @@ int main(int argc, char** argv) {
     if (!presentation) {
         std::cerr << "quorvel: " << error << "\n";
         return 1;
+    }
+    // Sound: the machine's device in a window. A simulated run (a fixed frame time) mixes into a
+    // recorder that follows game time, so the same run gives the same mix; other runs without a
+    // window use SDL's silent "dummy" device.
+    if (presentation->Platform().Backend() == Engine::Platform::PlatformBackend::Windowed) {
+        game.StartAudio(std::make_unique<Engine::Audio::SdlAudioDevice>());
+    } else if (options.FixedDt) {
+        game.StartAudio(std::make_unique<Engine::Audio::RecordingAudioDevice>(0.0));
+    } else {
+        game.StartAudio(std::make_unique<Engine::Audio::SdlAudioDevice>("dummy"));
     }
     if (!game.Start(error)) {
         std::cerr << "quorvel: cannot start: " << error << "\n";

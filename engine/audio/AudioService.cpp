@@ -69,6 +69,11 @@ void AudioService::SetMusic(std::string name) {
 }
 
 void AudioService::RestartMusic() {
+    _musicChanged = true;
+}
+
+void AudioService::ApplyMusic() {
+    _musicChanged = false;
     if (_musicTicket != 0) _mixer.Stop(_musicTicket);
     _musicTicket = 0;
     const SoundBuffer* buffer = _musicOn ? Find(_music) : nullptr;
@@ -98,6 +103,7 @@ void AudioService::SetFocused(bool focused) {
 }
 
 void AudioService::Update(double seconds) {
+    if (_musicChanged) ApplyMusic();
     if (_device) _device->Update(seconds);
 }
 

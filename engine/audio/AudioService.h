@@ -41,7 +41,7 @@ public:
     // `params.Pitch` is multiplied by the sound's random pitch shift.
     void Play(std::string_view name, PlayParams params = {});
 
-    // The looping tune to play while music is on; empty: none.
+    // The looping tune to play while music is on; empty: none. Takes effect at the next Update.
     void SetMusic(std::string name);
 
     void SetSoundEnabled(bool on);
@@ -60,7 +60,10 @@ public:
     IAudioDevice* Device() { return _device.get(); }
 
 private:
+    // Music changes wait for the next Update, so that the switches loaded at start (which come
+    // after the bank) decide before a note plays.
     void RestartMusic();
+    void ApplyMusic();
     float Jitter(float semitones);
 
     Mixer _mixer;
@@ -69,6 +72,7 @@ private:
     std::map<std::string, std::int64_t, std::less<>> _started;
     std::string _music;
     std::uint32_t _musicTicket = 0;
+    bool _musicChanged = false;
     bool _soundOn = true;
     bool _musicOn = true;
     bool _focused = true;

@@ -1,18 +1,15 @@
 #include "engine/ui/Button.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/ui/EventSystem.h"
 
 namespace Engine::Ui {
 
 Button::Button(const Button& other)
-    : Behaviour(other),
-      OnClick(other.OnClick),
-      Transition(other.Transition),
-      TargetGraphic(other.TargetGraphic),
-      NormalColor(other.NormalColor),
-      PressedColor(other.PressedColor),
-      DisabledColor(other.DisabledColor),
-      _interactable(other._interactable) {}
+    : Behaviour(other), OnClick(other.OnClick), Transition(other.Transition),
+      TargetGraphic(other.TargetGraphic), NormalColor(other.NormalColor), PressedColor(other.PressedColor),
+      DisabledColor(other.DisabledColor), _interactable(other._interactable) {}
 
 void Button::SetInteractable(bool interactable) {
     _interactable = interactable;
@@ -23,9 +20,9 @@ void Button::SetInteractable(bool interactable) {
 }
 
 void Button::Click() {
-    if (IsInteractable()) {
-        OnClick.Invoke();
-    }
+    if (!IsInteractable()) return;
+    OnClick.Invoke();
+    if (const auto* events = GetRuntime().Services().Get<EventSystem>()) events->NotifyClick(*this);
 }
 
 void Button::OnPointerDown(const PointerEventData&) {

@@ -39,6 +39,8 @@ class Runtime;
 
 namespace Engine::Ui {
 
+class Button;
+
 class Canvas;
 class Graphic;
 struct UiDrawItem;
@@ -100,6 +102,13 @@ public:
 
     // ---- Hit tests ----
     void SetSceneRaycast(SceneRaycast raycast) { _sceneRaycast = std::move(raycast); }
+    // Called after every button click that fired (the game plays its tap sound here).
+    void SetClickListener(std::function<void(const Button&)> listener) {
+        _clickListener = std::move(listener);
+    }
+    void NotifyClick(const Button& button) const {
+        if (_clickListener) _clickListener(button);
+    }
     void SetCamera(UiCamera camera) { _camera = std::move(camera); }
     const UiCamera& Camera() const { return _camera; }
     // The top-most raycast-target graphic under a screen point, or none.
@@ -147,6 +156,7 @@ private:
     PointerState _pointer;
     SceneRaycast _sceneRaycast;
     UiCamera _camera;
+    std::function<void(const Button&)> _clickListener;
 
     // The press in progress.
     Scene::Ref<Scene::GameObject> _pressObject;

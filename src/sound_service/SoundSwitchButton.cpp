@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/AudioService.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
@@ -50,6 +51,8 @@ void SoundSwitchButton::OnPointerDown(const Engine::Ui::PointerEventData& /*even
         _settings->SetMusic(!_settings->MusicEnabled());
     }
     UpdateView();
+    // The sound bank's button tap (heard only while sound is on).
+    if (auto* audio = GetRuntime().Services().Get<Engine::Audio::AudioService>()) audio->Play("tap");
     if (auto* tweens = Engine::Tween::TweenEngine::Find(GetRuntime())) {
         tweens->KillAll(GetTransform());
         tweens->DoScale(GetTransform(), 1.0f, PopSeconds).From(PopScale);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/AudioService.h"
 #include "engine/core/Log.h"
 #include "engine/haptics/IHaptics.h"
 #include "engine/scene/Runtime.h"
@@ -156,6 +157,7 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
     }
     holder->Data = std::make_unique<CurrentGameData>(game->StartMoney, player->StartGarbage, BotsConfigs,
                                                      UpgradeConfig, world, haptics);
+    holder->Data->SetAudio(runtime.Services().Get<Engine::Audio::AudioService>());
 
     if (auto* tweens = Engine::Tween::TweenEngine::Find(runtime)) {
         tweens->SetCapacity(TweenCapacity, SequenceCapacity);

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "src/game/general/Components.h"
 #include "src/game/general/ConfigValidation.h"
+#include "src/game/general/GameSounds.h"
 #include "src/game/general/VibrationHelper.h"
 
 namespace Modules::Quorvel::General {
@@ -57,10 +58,16 @@ void CurrentGameData::ReportConfigProblems() const {
 
 void CurrentGameData::SetMoney(int value) {
     const int old = _money;
-    if (old < value)
-        VibrationHelper::Vibrate(_haptics, old % 3 == 0 ? HapticType::MediumImpact : HapticType::SoftImpact);
-    else if (old % 4 == 0)
+    // The sounds follow the pulses: every unit gained chimes (a little higher on the stronger
+    // pulse), every fourth unit paid ticks.
+    if (old < value) {
+        const bool strong = old % 3 == 0;
+        VibrationHelper::Vibrate(_haptics, strong ? HapticType::MediumImpact : HapticType::SoftImpact);
+        GameSounds::Play(_audio, GameSounds::Coin, strong ? 1.12f : 1.0f);
+    } else if (old % 4 == 0) {
         VibrationHelper::Vibrate(_haptics, HapticType::Selection);
+        GameSounds::Play(_audio, GameSounds::Coin, 0.75f, 0.6f);
+    }
     _money = value;
     RaiseCounterSignal();
 }
@@ -70,6 +77,10 @@ void CurrentGameData::SetGarbage(int value) {
     if (old < value) {
         if (old % 2 == 0) VibrationHelper::Vibrate(_haptics, HapticType::SoftImpact);
         if (old % 7 == 0) VibrationHelper::Vibrate(_haptics, HapticType::MediumImpact);
+        // One thud where either pulse is, higher as the pile grows, fuller on the strong pulse.
+        if (old % 2 == 0 || old % 7 == 0)
+            GameSounds::Play(_audio, GameSounds::Block, GameSounds::BlockPitch(value),
+                             old % 7 == 0 ? 1.0f : 0.8f);
     }
     _garbage = value;
     RaiseCounterSignal();

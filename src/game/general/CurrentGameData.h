@@ -10,6 +10,10 @@
 #include "src/game/general/PileConfig.h"
 #include "src/game/general/UpgradeConfig.h"
 
+namespace Engine::Audio {
+class AudioService;
+}
+
 namespace Modules::Quorvel::General {
 
 // The round's mutable state: money, the blocks the player carries, the storage level and the bot
@@ -61,6 +65,9 @@ public:
 
     // The haptics the setters pulse through (null: none); other systems pulse through it too.
     Engine::Haptics::IHaptics* Haptics() const { return _haptics; }
+    // The sounds that go with the pulses (null: silent); other systems play through it too.
+    Engine::Audio::AudioService* Audio() const { return _audio; }
+    void SetAudio(Engine::Audio::AudioService* audio) { _audio = audio; }
     const UpgradeConfig* Upgrades() const { return _upgrades.Get(); }
 
     // The round's running totals; the systems count into it where each event happens.
@@ -80,6 +87,7 @@ private:
     int _garbage;
     Engine::Haptics::IHaptics* _haptics;
     EconomyLedger _ledger;
+    Engine::Audio::AudioService* _audio = nullptr;
 };
 
 } // namespace Modules::Quorvel::General

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Runtime.h"
 #include "engine/tween/TweenEngine.h"
+#include "src/game/general/GameSounds.h"
 #include "src/utils/DestroyTag.h"
 
 namespace Modules::Quorvel::General {
@@ -58,6 +59,12 @@ void GarbageCollectionSystem::Collect(int index, Entity collector) {
     GarbageCollected& collected = collector.Get<GarbageCollected>();
     ++collected.Value;
     _data->Ledger().PiecesCollected += 1;
+    // The player's vacuum pops, a little higher towards the piece that completes a block.
+    if (isPlayer)
+        GameSounds::Play(_data->Audio(), GameSounds::Pop,
+                         1.0f + 0.25f * static_cast<float>(collected.Value) /
+                                    static_cast<float>(_config->GarbagePerBlock),
+                         0.8f);
 
     if (piece.Has<AnimalReference>()) {
         const AnimalReference& animal = piece.Get<AnimalReference>();

@@ -1,4 +1,6 @@
 #include "src/game/tiles/TileView.h"
+#include "engine/audio/AudioService.h"
+#include "src/game/general/GameSounds.h"
 
 #include <string>
 
@@ -58,6 +60,7 @@ void TileView::SetCost(int cost) {
 void TileView::SetState(TileState state) {
     const int index = static_cast<int>(state);
     if (index == _currentState) return;
+    const bool shownBefore = _currentState >= 0;
     for (std::size_t i = 0; i < StateVisuals.size(); ++i) {
         if (Engine::Scene::GameObject* visual = StateVisuals[i].Get())
             visual->SetActive(static_cast<int>(i) == index);
@@ -67,6 +70,10 @@ void TileView::SetState(TileState state) {
     General::VibrationHelper::Vibrate(GetRuntime().Services().Get<Engine::Haptics::IHaptics>(),
                                       Engine::Haptics::HapticType::Success);
     if (Engine::Anim::ParticleSystem* particles = UnlockParticles.Get()) particles->Play(true);
+    // The chime is for a tile that turns to ground in play, not for the level's ground appearing.
+    if (shownBefore)
+        General::GameSounds::Play(GetRuntime().Services().Get<Engine::Audio::AudioService>(),
+                                  General::GameSounds::Purchase);
 }
 
 void TileView::ColliderInside(Engine::Physics::Collider& other) {

@@ -4,6 +4,7 @@
 #include "engine/ecs/Filter.h"
 #include "engine/ecs/Systems.h"
 #include "src/game/general/Components.h"
+#include "src/game/general/CurrentGameData.h"
 
 namespace Modules::Quorvel::Tiles {
 
@@ -18,12 +19,14 @@ public:
     void Declare(Engine::Ecs::EcsInjector& in) override {
         in.Filter(_purchased);
         in.Filter(_locked);
+        in.OptionalShared(_gameData); // for the unlock sound
     }
     void Run() override;
 
 private:
     Purchased* _purchased = nullptr;
     Locked* _locked = nullptr;
+    General::CurrentGameData* _gameData = nullptr;
 };
 
 } // namespace Modules::Quorvel::Tiles

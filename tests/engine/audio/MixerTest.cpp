@@ -163,10 +163,13 @@ TEST(AudioService, SwitchesDecideWhatIsHeardAndCounted) {
     EXPECT_EQ(audio.Started().at("pop"), 1);
 
     audio.SetMusic("tune");
-    EXPECT_EQ(audio.Started().at("tune"), 1);
+    EXPECT_EQ(audio.Started().count("tune"), 0u) << "music waits for the next update";
     audio.SetMusicEnabled(false);
+    audio.Update(0.01);
+    EXPECT_EQ(audio.Started().count("tune"), 0u) << "switched off before it began: never started";
     audio.SetMusicEnabled(true);
-    EXPECT_EQ(audio.Started().at("tune"), 2);
+    audio.Update(0.01);
+    EXPECT_EQ(audio.Started().at("tune"), 1);
 
     audio.SetFocused(false);
     EXPECT_TRUE(recorder->Paused());

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioService.h"
 #include "engine/core/Log.h"
 #include "engine/ecs/Ecs.h"
 #include "engine/haptics/RecordingHaptics.h"
@@ -26,6 +27,7 @@ struct CurrentGameDataTest : ::testing::Test {
     GeneralTest::ConfigFolder configs{"current_game_data"};
     Engine::Ecs::World world;
     Engine::Haptics::RecordingHaptics haptics;
+    Engine::Audio::AudioService audio{nullptr}; // no device: sounds are only counted
     Engine::Scene::AssetRef<UpgradeConfig> upgrades;
     std::vector<Engine::Scene::AssetRef<PileConfig>> bots;
 
@@ -43,9 +45,18 @@ struct CurrentGameDataTest : ::testing::Test {
         upgrades = configs.Load<UpgradeConfig>("upgrades.json");
         bots = {configs.Load<PileConfig>("bot_a.json"), configs.Load<PileConfig>("bot_b.json")};
         VibroSettings::SetVibroEnabled(true);
+        audio.Load("coin", Engine::Audio::Sound{});
+        audio.Load("block", Engine::Audio::Sound{});
     }
     CurrentGameData Make(int money = 0, int garbage = 0) {
-        return CurrentGameData(money, garbage, bots, upgrades, world, &haptics);
+        CurrentGameData data(money, garbage, bots, upgrades, world, &haptics);
+        data.SetAudio(&audio);
+        return data;
+    }
+    // Sounds go with the pulses: one sound for a write that pulses at all.
+    std::int64_t Heard(const std::string& name) const {
+        const auto it = audio.Started().find(name);
+        return it == audio.Started().end() ? 0 : it->second;
     }
     int CounterSignals() { return world.GetPool<UpdateCounterTag>().Count(); }
 };
@@ -67,6 +78,7 @@ TEST_P(MoneyRuleTest, PulsesByTheOldValue) {
     CurrentGameData data = Make(GetParam().From);
     data.SetMoney(GetParam().To);
     EXPECT_EQ(haptics.Pulses(), GetParam().Expected);
+    EXPECT_EQ(Heard("coin"), GetParam().Expected.empty() ? 0 : 1);
     EXPECT_EQ(data.Money(), GetParam().To);
     EXPECT_EQ(CounterSignals(), 1);
 }
@@ -83,6 +95,7 @@ TEST_P(GarbageRuleTest, PulsesByTheOldValue) {
     CurrentGameData data = Make(0, GetParam().From);
     data.SetGarbage(GetParam().To);
     EXPECT_EQ(haptics.Pulses(), GetParam().Expected);
+    EXPECT_EQ(Heard("block"), GetParam().Expected.empty() ? 0 : 1);
     EXPECT_EQ(data.Garbage(), GetParam().To);
     EXPECT_EQ(CounterSignals(), 1);
 }
