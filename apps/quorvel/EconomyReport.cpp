@@ -43,6 +43,11 @@ std::optional<EconomyReport> ReadEconomy(const Engine::Scene::Runtime& runtime, 
     report.BlocksFromStorage = ledger.BlocksFromStorage;
     report.PiecesOnWater = world.GetFilter<Engine::Ecs::Inc<General::Garbage>>().Count();
     report.MoneyInFlight = Modules::Quorvel::UI::MoneyInFlight(world);
+    // Blocks that landed after this frame's coin run (their flights end in the tween step) wait on
+    // their building as CoinsToCollect until the next frame's run turns them into a coin.
+    auto& waiting = world.GetFilter<Engine::Ecs::Inc<General::CoinsToCollect>>();
+    for (int i : waiting)
+        report.MoneyInFlight += waiting.Get<General::CoinsToCollect>(i).Value;
 
     auto& tiles = world.GetFilter<Engine::Ecs::Inc<General::Tile>>();
     for (int i : tiles) {
