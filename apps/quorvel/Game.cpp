@@ -20,11 +20,12 @@ constexpr const char* SoundBankPath = "configs/sounds.json";
 
 Game::Game(std::filesystem::path assets, const std::filesystem::path& dataFolder,
            std::unique_ptr<Engine::Haptics::IHaptics> haptics)
-    : _prefs(dataFolder), _haptics(std::move(haptics)), _store(_runtime, std::move(assets)) {
+    : _prefs(dataFolder), _records(dataFolder), _haptics(std::move(haptics)), _store(_runtime, std::move(assets)) {
     if (!_haptics) _haptics = std::make_unique<Engine::Haptics::NullHaptics>();
     auto& services = _runtime.Services();
     services.Set<Engine::Scene::ApplicationSettings>(&_settings);
     services.Set<Engine::Prefs::IPrefs>(&_prefs);
+    services.Set<Modules::Quorvel::Save::RoundArchive>(&_rounds);
     services.Set<Engine::Haptics::IHaptics>(_haptics.get());
     RegisterGameTypes(_runtime.Types(), _store.ConfigTypes());
     Modules::UICore::RegisterUICoreActions(_events.Actions());
@@ -32,6 +33,8 @@ Game::Game(std::filesystem::path assets, const std::filesystem::path& dataFolder
 }
 
 Game::~Game() {
+    // The round is captured while its level is whole: the objects go next.
+    SaveRound();
     _ui.reset(); // the UI lets go of the platform's pointer and the camera
     // Objects go while the services their OnDisable/OnDestroy may use are still here.
     for (auto scene : _runtime.LoadedScenes()) {
@@ -48,6 +51,7 @@ Game::~Game() {
     _audio.reset(); // the device stops pulling before the sounds go
     services.Set<Engine::Haptics::IHaptics>(nullptr);
     services.Set<Engine::Prefs::IPrefs>(nullptr);
+    services.Set<Modules::Quorvel::Save::RoundArchive>(nullptr);
     services.Set<Engine::Scene::ApplicationSettings>(nullptr);
     _prefs.Flush();
 }
@@ -66,6 +70,11 @@ bool Game::Start(std::string& error) {
         return false;
     }
     return true;
+}
+
+void Game::SaveRound() {
+    _rounds.SaveNow();
+    _rounds.Flush();
 }
 
 void Game::StartAudio(std::unique_ptr<Engine::Audio::IAudioDevice> device) {

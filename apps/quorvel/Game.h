@@ -17,6 +17,7 @@
 #include "engine/platform/IPlatform.h"
 #include "engine/platform/PlatformService.h"
 #include "engine/prefs/PlatformPrefs.h"
+#include "engine/prefs/PlatformRecordStore.h"
 #include "engine/scene/ApplicationSettings.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/BuildList.h"
@@ -25,6 +26,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/ui/EventSystem.h"
+#include "src/game/save/RoundArchive.h"
 
 namespace Quorvel::App {
 
@@ -44,6 +46,11 @@ public:
     Engine::Scene::Runtime& GetRuntime() { return _runtime; }
     Engine::Scene::ApplicationSettings& Settings() { return _settings; }
     Engine::Prefs::PlatformPrefs& Prefs() { return _prefs; }
+    // The saved round, in the same store as the preferences (a runtime service for the game).
+    Modules::Quorvel::Save::RoundArchive& Rounds() { return _rounds; }
+    // Writes the round in play now (when it changed) and makes the store durable: for the moments
+    // the app pauses, goes to the background or quits.
+    void SaveRound();
     Engine::Haptics::IHaptics& Haptics() { return *_haptics; }
     Engine::Ui::EventSystem& Events() { return _events; }
     Engine::Scene::DocumentStore& Documents() { return _store; }
@@ -69,6 +76,9 @@ private:
     Engine::Scene::Runtime _runtime;
     Engine::Scene::ApplicationSettings _settings;
     Engine::Prefs::PlatformPrefs _prefs;
+    // Opened after the preferences, which move an unusable file aside first.
+    Engine::Prefs::PlatformRecordStore _records;
+    Modules::Quorvel::Save::RoundArchive _rounds{_records};
     std::unique_ptr<Engine::Haptics::IHaptics> _haptics;
     Engine::Tween::TweenEngine _tweens{_runtime};
     Engine::Physics::PhysicsWorld _physics{_runtime};

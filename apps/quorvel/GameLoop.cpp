@@ -13,6 +13,7 @@
 #include "src/currency/WalletsFacade.h"
 #include "src/game/general/Components.h"
 #include "src/game/joystick/JoystickData.h"
+#include "src/game/save/SavedRound.h"
 #include "src/root_ecs/EcsStartup.h"
 #include "src/view_hub/SceneView.h"
 #include "src/ui_core/ScreensReport.h"
@@ -114,6 +115,8 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
             summary.Economy = ReadEconomy(runtime, *world);
             summary.ScreensJson = Modules::UICore::ScreensJson(Modules::UICore::CollectScreens(*world));
         }
+    summary.Save = {Modules::Quorvel::Save::SavedRound::Version, game.Rounds().Writes(),
+                    game.Rounds().LastWriteFrame()};
     Modules::Currency::WalletsFacade* wallets = nullptr;
     if (auto* app = Modules::Container::AppContainer::Instance(); app && app->SafeGetComponent(wallets))
         for (const auto& wallet : wallets->Wallets()) summary.Wallets.push_back(wallet.Amount());
@@ -179,6 +182,10 @@ std::string ReportJson(const RunSummary& summary) {
 }
 
 } // namespace Quorvel::App
+    report["save"] = {{"version", summary.Save.Version},
+                      {"writes", summary.Save.Writes},
+                      {"lastWriteFrame", summary.Save.LastWriteFrame ? nlohmann::ordered_json(*summary.Save.LastWriteFrame)
+                                                                     : nlohmann::ordered_json(nullptr)}};
     if (summary.AudioStarted) {
         report["audio"] = {{"started", *summary.AudioStarted}, {"peak", summary.AudioPeak}};
     } else {

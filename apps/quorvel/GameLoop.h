@@ -21,6 +21,13 @@ struct PlayerReport {
     bool Grounded = false;
 };
 
+// The saved round: its layout's version, the writes of this run and the frame of the last one.
+struct SaveReport {
+    int Version = 0;
+    std::int64_t Writes = 0;
+    std::optional<std::int64_t> LastWriteFrame; // absent before the first write
+};
+
 struct RunSummary {
     std::int64_t Frames = 0;
     double GameSeconds = 0.0;
@@ -35,6 +42,7 @@ struct RunSummary {
     std::optional<PlayerReport> PlayerState;           // absent without a player in the world
     std::optional<std::array<float, 2>> JoystickInput; // absent without a joystick
     std::optional<EconomyReport> Economy;              // absent without a round being played
+    SaveReport Save;
 };
 
 // Ticks the game until the options' frame or game-time limit, a quit request of the platform or a
@@ -47,7 +55,8 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
 //  ..., "economy": {"money", "garbage", "piecesSpawned", "piecesOnWater", "piecesCollected",
 //  "blocksSold", "moneyInFlight", "moneyEarned", "moneySpent", "tiles": {"garbage", "forSale",
 //  "ground", "locked"}, "botBlocksMade", "blocksFromStorage"} or null,
-//  "storage": [{"level", "blocks", "capacity", "incoming"}], "bots": [{"position", "state", "blocks"}]}
+//  "storage": [{"level", "blocks", "capacity", "incoming"}], "bots": [{"position", "state", "blocks"}],
+//  "save": {"version", "writes", "lastWriteFrame" (null before the first write)}}
 std::string ReportJson(const RunSummary& summary);
 
 } // namespace Quorvel::App

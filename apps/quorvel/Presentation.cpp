@@ -22,7 +22,10 @@ std::unique_ptr<Presentation> Presentation::Create(Game& game, Engine::Platform:
     std::unique_ptr<Presentation> presentation(new Presentation(game, std::move(created.Platform)));
     Engine::Platform::IPlatform& platform = *presentation->_platform;
     game.AttachPlatform(platform);
-    platform.SetFlushHook([&game] { game.Prefs().Flush(); });
+    platform.SetFlushHook([&game] {
+        game.SaveRound();
+        game.Prefs().Flush();
+    });
     if (platform.HasGraphics()) {
         auto renderer = Engine::Render::Renderer::Create();
         if (!renderer.Loaded) {

@@ -32,6 +32,7 @@
 #include "src/game/ui/ResourcesCounterSystem.h"
 #include "src/game/pools/CoinsPool.h"
 #include "src/game/pools/GarbageBlocksPool.h"
+#include "src/game/save/RoundSaveSystem.h"
 #include "src/game/tiles/DelaySystem.h"
 #include "src/game/tiles/ResourcesTransferringSystem.h"
 #include "src/game/tiles/TileInitSystem.h"
@@ -209,6 +210,7 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
     group->Add<General::WavesSystem>(WavesConfig);                  // 22
     group->Add<EventHandlers::OnGamePlayStateEnter>();              // 23
     group->Add<Modules::Utils::TimedDestructorSystem>();            // 24
+    group->Add<Save::RoundSaveSystem>();                            // 25: restores at init, saves last
 
     group->Inject(player);
     group->Inject(holder->Data.get());

@@ -56,6 +56,14 @@ void CurrentGameData::ReportConfigProblems() const {
         Engine::Core::Log::Error(tag + problem.Pointer + ": " + problem.Message);
 }
 
+void CurrentGameData::Restore(int money, int garbage, int storageLevel, int botPriceIndex) {
+    _money = money;
+    _garbage = garbage;
+    SetCurrentStorageLevel(storageLevel);
+    SetCurrentBotPriceIndex(botPriceIndex);
+    RaiseCounterSignal();
+}
+
 void CurrentGameData::SetMoney(int value) {
     const int old = _money;
     // The sounds follow the pulses: every unit gained chimes (a little higher on the stronger

@@ -46,6 +46,10 @@ public:
     int Garbage() const { return _garbage; }
     void SetGarbage(int value);
 
+    // Puts back a saved round's values without a pulse or a sound (nothing happened in play), with
+    // one counter signal; the indices are clamped as by their setters.
+    void Restore(int money, int garbage, int storageLevel, int botPriceIndex);
+
     int CurrentBotPriceIndex() const { return _currentBotPriceIndex; }
     // Stored clamped to 0 ... BotsPrices.size() - 1.
     void SetCurrentBotPriceIndex(int value);

@@ -76,6 +76,15 @@ void TileView::SetState(TileState state) {
                                   General::GameSounds::Purchase);
 }
 
+void TileView::ShowStateQuietly(TileState state) {
+    const int index = static_cast<int>(state);
+    for (std::size_t i = 0; i < StateVisuals.size(); ++i) {
+        if (Engine::Scene::GameObject* visual = StateVisuals[i].Get())
+            visual->SetActive(static_cast<int>(i) == index);
+    }
+    _currentState = index;
+}
+
 void TileView::ColliderInside(Engine::Physics::Collider& other) {
     if (!Entity.IsAlive()) return;
     auto& triggered = Entity.Get<General::TileTriggered>();

@@ -63,6 +63,9 @@ public:
     // ground) plays a success pulse and the unlock particles. Showing the state already shown does
     // nothing.
     void SetState(General::TileState state);
+    // Shows exactly the visual of `state` and remembers it, with no pulse, particles or sound: for
+    // a restored round, whose ground was bought in an earlier session.
+    void ShowStateQuietly(General::TileState state);
     // The state last shown; -1 before the first SetState.
     int CurrentState() const { return _currentState; }
     int CurrentCost() const { return _currentCost; }

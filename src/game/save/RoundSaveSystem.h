@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/ecs/EcsInjector.h"
+#include "engine/ecs/Filter.h"
+#include "engine/ecs/Systems.h"
+#include "engine/ecs/World.h"
+#include "src/game/general/Components.h"
+#include "src/game/general/CurrentGameData.h"
+#include "src/game/general/GameConfig.h"
+#include "src/game/save/RoundState.h"
+
+namespace Engine::Scene {
+class Runtime;
+}
+
+namespace Modules::Quorvel::Save {
+
+class RoundArchive;
+
+// Keeps the round in the RoundArchive found among the runtime's services (none: it does nothing).
+//
+// Init (after the scene's templates are spawned, before the tiles are initialised): restores the
+// saved round of the current level, or leaves the level fresh. A round of another level is set
+// aside with a warning; one that does not fit the level (tiles renamed, added or removed) keeps
+// what matches and logs what did not.
+//
+// Run (last of the game's systems, so a frame's changes are in): writes the round, at most once a
+// frame, when something changed since the last write and
+//   - a purchase completed this frame (a tile bought, a storage upgrade or a bot),
+//   - a sale settled (blocks sold or money earned since the last write, none this frame),
+//   - the level number changed,
+//   - or SaveEverySeconds of real time passed since the last write.
+// The archive's save-now (the app pausing, quitting, or taking its scenes down) writes it too, when
+// it changed. A write that fails is tried again at the next occasion.
+class RoundSaveSystem final : public Engine::Ecs::IEcsInitSystem,
+                              public Engine::Ecs::IEcsRunSystem,
+                              public Engine::Ecs::IEcsDestroySystem {
+public:
+    static constexpr double SaveEverySeconds = 3.0;
+
+    using TilesBought = Engine::Ecs::EcsFilter<Engine::Ecs::Inc<General::TilePurchasedSignal>>;
+    using Upgrades = Engine::Ecs::EcsFilter<Engine::Ecs::Inc<General::UpgradeSignal>>;
+
+    void Declare(Engine::Ecs::EcsInjector& in) override {
+        in.World(_world);
+        in.Shared(_gameData);
+        in.Shared(_config);
+        in.Shared(_runtime);
+        in.Filter(_tilesBought);
+        in.Filter(_upgrades);
+    }
+    void Init() override;
+    void Run() override;
+    void Destroy() override;
+
+    // Writes the round now unless it was written this frame or has not changed. True when the
+    // round in the archive is the current one afterwards.
+    bool SaveNow();
+
+private:
+    // What a change of the round shows in: compared frame to frame, cheap to read.
+    struct Fingerprint {
+        int Level = 0;
+        int Money = 0;
+        int Garbage = 0;
+        int StorageLevel = 0;
+        int BotPriceIndex = 0;
+        General::EconomyLedger Ledger;
+        std::size_t Bots = 0;
+        bool operator==(const Fingerprint& other) const;
+    };
+    Fingerprint Read() const;
+    std::int64_t Frame() const;
+    double Now() const;
+    bool Write(const Fingerprint& now);
+
+    Engine::Ecs::World* _world = nullptr;
+    General::CurrentGameData* _gameData = nullptr;
+    General::GameConfig* _config = nullptr;
+    Engine::Scene::Runtime* _runtime = nullptr;
+    TilesBought* _tilesBought = nullptr;
+    Upgrades* _upgrades = nullptr;
+
+    RoundArchive* _archive = nullptr;
+    std::uint64_t _generation = 0;
+    RestoreResult _restore;
+    std::optional<Fingerprint> _written; // as last written (or restored); empty: never
+    Fingerprint _previousFrame;
+    std::int64_t _lastWriteFrame = -1;
+    double _lastWriteTime = 0.0;
+};
+
+} // namespace Modules::Quorvel::Save
