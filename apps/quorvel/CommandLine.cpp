@@ -134,9 +134,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (auto error = flag->second.Apply(options, value)) return ParseError{*error};
     }
-    // One finger: a script and the automatic player would fight over the pointer.
-    if (options.Autoplay && options.Input)
-        return ParseError{"--autoplay and --input both drive the pointer; use one of them"};
+    // With --autoplay a script may only press keys (checked once it is read): the automatic player
+    // has the pointer.
     return options;
 }
 
@@ -153,7 +152,8 @@ std::string UsageText() {
            "                      {\"frame\": N, \"pointer\": \"down\"|\"move\"|\"up\", \"x\": X, \"y\": Y}\n"
            "                      and {\"frame\": N, \"key\": \"S\"} (pixels from the bottom-left corner)\n"
            "  --autoplay          an automatic player plays the round through the pointer:\n"
-           "                      collects garbage, sells it at the base, buys tiles\n"
+           "                      collects garbage, sells it at the base, buys tiles,\n"
+           "                      bots and storage upgrades (an --input beside it: keys only)\n"
            "  --screen WxH        headless and offscreen screen size in pixels (default 1280x720)\n"
            "  --screenshot FILE   render offscreen and write the last frame as a PNG\n"
            "  --check-assets [DIR] check every document under DIR (default: the game's assets)\n"

@@ -68,6 +68,15 @@ int main(int argc, char** argv) {
             std::cerr << "quorvel: --input: " << script.Error << "\n";
             return 2;
         }
+        // One finger: beside the automatic player a script may only press keys.
+        if (options.Autoplay)
+            for (const auto& scripted : script.Script->Events())
+                if (scripted.Event.Kind != Engine::Platform::InputEventKind::Key) {
+                    std::cerr << "quorvel: --input: with --autoplay the script may only press keys (the "
+                                 "automatic player has the pointer); frame "
+                              << scripted.Frame << " has a pointer event\n";
+                    return 2;
+                }
         desc.Script = std::move(script.Script);
     }
     // A run with a fixed frame time is a simulation: no waiting between frames.

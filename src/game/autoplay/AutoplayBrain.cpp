@@ -147,6 +147,9 @@ void AutoplayBrain::Choose(const FieldView& view, double now) {
     const bool canSell = base != nullptr && !Avoids(base->Entity, now);
     if (view.Capacity > 0 && view.Garbage >= view.Capacity && canSell)
         return Begin(Goal::Sell, base->Entity, now);
+    if (view.Bots < _tuning.EarlyBots && WantsBot(view))
+        if (const StorageSight* storage = StorageWorthVisiting(view, now))
+            return Begin(Goal::Storage, storage->Entity, now);
     if (const TileSight* tile = CheapestForSale(view, now, view.Money); tile != nullptr && view.Money > 0)
         return Begin(Goal::Buy, tile->Entity, now);
     if (const StorageSight* storage = StorageWorthVisiting(view, now))

@@ -44,6 +44,7 @@ struct BrainTuning {
     double AvoidSeconds = 20.0;  // how long a target given up is left alone
     float StandMargin = 1.0f;    // stand at least this far inside a tile's edge (world units)
     int MaxBots = 5;             // bots it buys at most
+    int EarlyBots = 2;           // below this many bots, an affordable bot comes before any tile
     int UpgradeFromBots = 2;     // storage upgrades only once it has this many bots
     int StorageVisitBlocks = 12; // a storage with this many blocks (or full) is worth the walk
 };

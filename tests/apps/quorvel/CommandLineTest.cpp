@@ -47,7 +47,6 @@ TEST(CommandLine, BadInputNamesTheFlag) {
         {{"--data="}, "--data: expected a folder, got \"\""},
         {{"--headless=yes"}, "--headless: takes no value"},
         {{"--autoplay=1"}, "--autoplay: takes no value"},
-        {{"--input", "a.json", "--autoplay"}, "--autoplay and --input both drive the pointer; use one of them"},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.Args), c.Message) << c.Args[0];
 }

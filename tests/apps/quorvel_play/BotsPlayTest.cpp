@@ -1,0 +1,136 @@
+// Ten minutes of level_01 autoplayed in process with the bots: the automatic player buys the
+// storage's tile (its first bot) and more bots at the storage's panel, the bots unload into the
+// storage and the player empties it; every half second the books balance, no bot stands still
+// while garbage is left, none leaves the level and no two stand inside each other.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "apps/quorvel/EconomyReport.h"
+#include "apps/quorvel/Game.h"
+#include "engine/core/Random.h"
+#include "engine/haptics/RecordingHaptics.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "src/game/autoplay/Autoplay.h"
+#include "src/game/general/Components.h"
+#include "src/game/general/CurrentGameData.h"
+#include "src/root_ecs/EcsStartup.h"
+#include "src/view_hub/SceneView.h"
+
+namespace {
+
+using Engine::Core::Vector3;
+using Engine::Ecs::Inc;
+namespace General = Modules::Quorvel::General;
+
+constexpr double Dt = 1.0 / 60.0;
+constexpr double RunSeconds = 600.0;
+constexpr int CheckEvery = 30; // frames: every half second
+constexpr double MaxStandSeconds = 5.0;
+constexpr float LevelHalfSize = 14.0f; // 7 x 7 tiles of 4 units around the origin
+
+struct BotWatch {
+    Vector3 Anchor;
+    double Since = 0.0;
+};
+
+TEST(BotsPlay, TenAutoplayedMinutesWithBotsFillAndEmptyTheStorageKeepTheBooksAndNoBotIsStuck) {
+    Engine::Core::Random::InitState(1);
+    const auto data = std::filesystem::temp_directory_path() / ("quorvel-bots-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    Engine::Platform::PlatformDesc desc;
+    desc.Backend = Engine::Platform::PlatformBackend::Headless;
+    desc.TargetFrameRate = 0;
+    Engine::Platform::HeadlessPlatform platform(desc);
+    Quorvel::App::Game game(std::string(QUORVEL_SOURCE_DIR) + "/assets", data,
+                            std::make_unique<Engine::Haptics::RecordingHaptics>());
+    game.AttachPlatform(platform);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    Modules::Quorvel::Autoplay::Autoplay autoplay(game.GetRuntime());
+    platform.SetInputSource(&autoplay);
+    Engine::Scene::Runtime& runtime = game.GetRuntime();
+
+    std::map<std::int32_t, BotWatch> watches;
+    double longestStand = 0.0;
+    float closestPair = 1e9f;
+    std::int64_t mostBots = 0;
+    std::int64_t startMoney = -1;
+    std::int64_t maxStored = 0;
+    const int frames = static_cast<int>(RunSeconds / Dt);
+    for (int frame = 1; frame <= frames; ++frame) {
+        runtime.Tick(Dt);
+        if (frame % CheckEvery != 0) continue;
+        auto* root = runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>();
+        Engine::Ecs::World* world = root != nullptr ? root->GetWorld() : nullptr;
+        if (world == nullptr) continue;
+        const auto economy = Quorvel::App::ReadEconomy(runtime, *world);
+        if (!economy) continue;
+        const auto& e = *economy;
+        if (startMoney < 0) startMoney = e.Money + e.MoneySpent - e.MoneyEarned;
+        const double now = runtime.GetClock().TimeAsDouble();
+
+        ASSERT_EQ(e.PiecesSpawned, e.PiecesOnWater + e.PiecesCollected) << "at " << now;
+        ASSERT_EQ(e.BlocksSold, e.MoneyEarned + e.MoneyInFlight) << "at " << now;
+        ASSERT_EQ(e.Money, startMoney + e.MoneyEarned - e.MoneySpent) << "at " << now;
+        ASSERT_GE(e.Money, 0) << "at " << now;
+        std::int64_t onBots = 0;
+        for (const auto& bot : e.Bots)
+            onBots += bot.Blocks;
+        std::int64_t stored = 0;
+        for (const auto& storage : e.Storages) {
+            stored += storage.Blocks + storage.Incoming;
+            ASSERT_LE(storage.Blocks, storage.Capacity) << "at " << now;
+            maxStored = std::max(maxStored, storage.Blocks);
+        }
+        // Every block a bot made is on a bot, flying into or lying in a storage, or was handed on.
+        ASSERT_EQ(e.BotBlocksMade, onBots + stored + e.BlocksFromStorage) << "at " << now;
+
+        auto& bots = world->GetFilter<Inc<General::Bot, Modules::ViewHub::SceneView>>();
+        mostBots = std::max<std::int64_t>(mostBots, bots.Count());
+        std::vector<Vector3> positions;
+        for (int i : bots) {
+            const Engine::Ecs::Entity bot = bots.GetEntity(i);
+            const auto* transform = bots.Get<Modules::ViewHub::SceneView>(i).Transform.Get();
+            ASSERT_NE(transform, nullptr);
+            const Vector3 at = transform->Position();
+            positions.push_back(at);
+            EXPECT_LE(std::abs(at.x), LevelHalfSize + 0.01f) << "bot off the level at " << now;
+            EXPECT_LE(std::abs(at.z), LevelHalfSize + 0.01f) << "bot off the level at " << now;
+            BotWatch& watch = watches[bot.Id()];
+            const bool waiting =
+                bot.Has<General::TransferResource>() || bot.Has<General::Delay>() || e.PiecesOnWater == 0;
+            if (waiting || std::hypot(at.x - watch.Anchor.x, at.z - watch.Anchor.z) > 0.5f) {
+                watch.Anchor = at;
+                watch.Since = now;
+            }
+            longestStand = std::max(longestStand, now - watch.Since);
+        }
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            for (std::size_t j = i + 1; j < positions.size(); ++j)
+                closestPair = std::min(closestPair, std::hypot(positions[i].x - positions[j].x,
+                                                               positions[i].z - positions[j].z));
+    }
+    platform.SetInputSource(nullptr);
+
+    auto* root = runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>();
+    ASSERT_NE(root, nullptr);
+    const auto economy = Quorvel::App::ReadEconomy(runtime, *root->GetWorld());
+    ASSERT_TRUE(economy);
+    EXPECT_GE(mostBots, 2) << "the storage's bot and one bought at its panel";
+    EXPECT_GE(autoplay.Taps(), 1);
+    EXPECT_GT(economy->BotBlocksMade, 0);
+    EXPECT_GT(maxStored, 0) << "the storage received blocks from bots";
+    EXPECT_GT(economy->BlocksFromStorage, 0) << "the player took them out";
+    EXPECT_LT(longestStand, MaxStandSeconds);
+    EXPECT_GT(closestPair, 0.5f) << "two bots inside each other";
+    std::filesystem::remove_all(data);
+}
+
+} // namespace
