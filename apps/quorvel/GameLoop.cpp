@@ -23,21 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    // Nearest rank: the smallest value with at least p of the samples at or below it.
-    const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size())));
-    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
 // Whether a run that has made `frames` frames and `seconds` of game time is over.
 bool LimitReached(const Options& options, std::int64_t frames, double seconds) {
     if (options.Frames && frames >= *options.Frames) return true;
@@ -92,7 +77,10 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
         }
         const auto start = Clock::now();
         runtime.Tick(dt);
-        summary.FrameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        summary.FrameMs.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        // A flush that found the store locked by another process is retried here, a frame later,
+        // never waited for.
+        if (game.Prefs().HasPending()) game.Prefs().Flush();
         if (auto* audio = game.Audio()) audio->Update(dt);
         platform.Present();
         ++summary.Frames;
@@ -129,11 +117,9 @@ std::string ReportJson(const RunSummary& summary) {
     report["gameSeconds"] = summary.GameSeconds;
     report["activeScene"] = summary.ActiveScene;
     report["entities"] = summary.Entities;
-    report["frameMs"] = {{"median", Median(summary.FrameMs)},
-                         {"p99", Percentile(summary.FrameMs, 0.99)},
-                         {"max", summary.FrameMs.empty() ? 0.0
-                                                         : *std::max_element(summary.FrameMs.begin(),
-                                                                             summary.FrameMs.end())}};
+    report["frameMs"] = {{"median", summary.FrameMs.Median()},
+                         {"p99", summary.FrameMs.Percentile(0.99)},
+                         {"max", summary.FrameMs.Max()}};
     report["wallets"] = summary.Wallets;
     report["screens"] = nlohmann::ordered_json::parse(summary.ScreensJson);
     if (summary.PlayerState) {

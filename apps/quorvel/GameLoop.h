@@ -10,6 +10,7 @@
 
 #include "apps/quorvel/CommandLine.h"
 #include "apps/quorvel/EconomyReport.h"
+#include "apps/quorvel/FrameTimeStats.h"
 
 namespace Quorvel::App {
 
@@ -33,7 +34,7 @@ struct RunSummary {
     double GameSeconds = 0.0;
     std::string ActiveScene;
     std::size_t Entities = 0;
-    std::vector<double> FrameMs; // CPU time of each frame's Tick, milliseconds
+    FrameTimeStats FrameMs; // CPU time of the frames' Ticks, milliseconds (bounded statistics)
     // Balances as the application's wallets facade holds them (player, round reward, offline
     // earnings); empty without one.
     std::vector<std::int64_t> Wallets;

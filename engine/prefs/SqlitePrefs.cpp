@@ -15,9 +15,12 @@ namespace Engine::Prefs {
 
 namespace {
 
-// Long enough to ride out another process's commit or checkpoint, short enough not to freeze a
-// frame for long when another instance holds the file.
-constexpr int BusyTimeoutMs = 500;
+// At open (before the first frame): long enough to ride out another process's commit or
+// checkpoint. Once open, a flush never waits for the lock: a busy store fails the flush at once,
+// the changes stay pending and a later flush (the next change, or the game's per-frame retry)
+// saves them, so no frame freezes while another process holds the file.
+constexpr int OpenBusyTimeoutMs = 500;
+constexpr int FlushBusyTimeoutMs = 0;
 
 std::string Quoted(const std::filesystem::path& path)
 {
@@ -148,6 +151,24 @@ std::filesystem::path MoveAside(const std::filesystem::path& path, std::string& 
     return target;
 }
 
+// A write-ahead log older than its database was not written on top of it: a restored or copied
+// store beside the previous one's log. Replaying it would replace the restored values.
+bool WalIsStale(const std::filesystem::path& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path wal = path.string() + "-wal";
+    if (!fs::is_regular_file(wal, ec) || fs::file_size(wal, ec) == 0 || !fs::is_regular_file(path, ec)) {
+        return false;
+    }
+    const auto walTime = fs::last_write_time(wal, ec);
+    if (ec) {
+        return false;
+    }
+    const auto dbTime = fs::last_write_time(path, ec);
+    return !ec && walTime < dbTime;
+}
+
 } // namespace
 
 SqlitePrefs::SqlitePrefs(const std::filesystem::path& folder)
@@ -167,12 +188,40 @@ SqlitePrefs::SqlitePrefs(const std::filesystem::path& folder)
         return;
     }
 
+    std::error_code sizeError;
+    // An existing file of 0 bytes is a store that lost its contents (truncated by a crash of the
+    // disk, a sync tool, a full disk): it opens as new, but the player must hear that values are gone.
+    const bool truncated = std::filesystem::is_regular_file(_path, sizeError) &&
+        std::filesystem::file_size(_path, sizeError) == 0 && !sizeError &&
+        !std::filesystem::exists(_path.string() + "-wal", sizeError);
+    if (WalIsStale(_path)) {
+        std::string walProblem;
+        const std::filesystem::path aside = SetAsideWal(walProblem);
+        if (aside.empty()) {
+            Core::Log::Warning("Prefs: " + Quoted(_path.string() + "-wal") + " is older than " + Quoted(_path)
+                + " and does not belong to it, but " + walProblem + std::string(memoryOnly));
+            return;
+        }
+        Core::Log::Warning("Prefs: " + Quoted(_path.string() + "-wal") + " is older than " + Quoted(_path)
+            + " (a restored store?) and was not replayed into it; kept aside as " + Quoted(aside));
+    }
+
     std::string problem;
     OpenOutcome outcome = Open(problem);
     if (outcome == OpenOutcome::Opened) {
+        if (truncated) {
+            Core::Log::Warning("Prefs: " + Quoted(_path)
+                + " was empty (0 bytes): the saved values were lost; starting from defaults");
+        }
         return;
     }
     if (outcome == OpenOutcome::Unavailable) {
+        // A store we may not write (a read-only folder or file) still holds the player's values.
+        if (LoadReadOnly()) {
+            Core::Log::Warning("Prefs: cannot write " + Quoted(_path) + " (" + problem
+                + "); its saved values are read, but changes are kept in memory only and will not be saved");
+            return;
+        }
         Core::Log::Warning("Prefs: cannot open " + Quoted(_path) + " (" + problem + ")" + std::string(memoryOnly));
         return;
     }
@@ -219,7 +268,7 @@ SqlitePrefs::OpenOutcome SqlitePrefs::Open(std::string& problem)
         return fail(rc, ErrorText(_db, rc));
     }
     sqlite3_extended_result_codes(_db, 1);
-    sqlite3_busy_timeout(_db, BusyTimeoutMs);
+    sqlite3_busy_timeout(_db, OpenBusyTimeoutMs);
     if (sqlite3_db_readonly(_db, "main") == 1) {
         return fail(SQLITE_READONLY, "the file is read-only");
     }
@@ -313,7 +362,55 @@ SqlitePrefs::OpenOutcome SqlitePrefs::Open(std::string& problem)
         return OpenOutcome::Unavailable;
     }
     LoadValues();
+    sqlite3_busy_timeout(_db, FlushBusyTimeoutMs);
     return OpenOutcome::Opened;
+}
+
+bool SqlitePrefs::LoadReadOnly()
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(_path, ec) || std::filesystem::file_size(_path, ec) == 0) {
+        return false;
+    }
+    // mode=ro first; in a folder where not even the shared-memory file can be made, immutable
+    // (nothing can write there, so nothing changes under us).
+    for (const char* options : {"?mode=ro", "?immutable=1"}) {
+        const std::string uri = "file:" + _path.string() + options;
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, OpenBusyTimeoutMs);
+            rc = RunPragma(db, "SELECT count(*) FROM prefs");
+        }
+        if (rc == SQLITE_OK) {
+            _db = db;
+            LoadValues();
+            _db = nullptr;
+            sqlite3_close_v2(db);
+            return true;
+        }
+        sqlite3_close_v2(db);
+    }
+    return false;
+}
+
+std::filesystem::path SqlitePrefs::SetAsideWal(std::string& problem)
+{
+    namespace fs = std::filesystem;
+    const std::string base = _path.string() + "-wal.stale-" + UtcStamp();
+    std::error_code ec;
+    std::string target = base;
+    for (int n = 2; fs::exists(target, ec); ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    fs::rename(_path.string() + "-wal", target, ec);
+    if (ec) {
+        problem = "it cannot be moved aside: " + ec.message();
+        return {};
+    }
+    // The shared-memory index describes the log just moved: it must not be reused either.
+    fs::remove(_path.string() + "-shm", ec);
+    return target;
 }
 
 bool SqlitePrefs::PrepareStatements(std::string& problem)

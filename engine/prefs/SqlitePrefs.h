@@ -24,7 +24,14 @@ namespace Engine::Prefs {
 // (not SQLite, failing its integrity check, a prefs table of another shape, unopenable) is renamed
 // to prefs.sqlite.corrupt-<UTC time>, with its -wal and -shm beside it, and a fresh file replaces
 // it. When no file can be used at all (folder not creatable, file locked or read-only) values live
-// in memory only and Flush returns false. Each of these logs one warning.
+// in memory only and Flush returns false; a store that can still be read (a read-only folder or
+// file) has its saved values read first. A file of 0 bytes opens as new with a warning that its
+// values were lost, and a -wal older than its file (a restored store beside an old log) is renamed
+// to prefs.sqlite-wal.stale-<UTC time> instead of being replayed into it. Each of these logs one
+// warning.
+//
+// A flush never waits for another process's lock: it fails at once and keeps the changes pending
+// (HasPending), to be saved by a later Flush.
 //
 // Main thread only. Not copyable or movable.
 class SqlitePrefs final : public IPrefs {
@@ -47,6 +54,8 @@ public:
     void DeleteAll() override;
     bool Flush() override;
 
+    // Changes not yet saved (a flush failed or has not run).
+    [[nodiscard]] bool HasPending() const { return _db != nullptr && (!_pending.empty() || _clearPending); }
     // False when values are kept in memory only.
     [[nodiscard]] bool IsPersistent() const { return _db != nullptr; }
     [[nodiscard]] const std::filesystem::path& FilePath() const { return _path; }
@@ -57,6 +66,10 @@ private:
     enum class OpenOutcome { Opened, Unusable, Unavailable };
 
     OpenOutcome Open(std::string& problem);
+    // Reads the values of a store this process may not write; false when it cannot be read either.
+    bool LoadReadOnly();
+    // Renames a write-ahead log that does not belong to the file; the new name, or empty.
+    std::filesystem::path SetAsideWal(std::string& problem);
     bool PrepareStatements(std::string& problem);
     void LoadValues();
     void Close();

@@ -112,16 +112,20 @@ public:
     bool end_object() override { return Close(); }
     bool end_array() override { return Close(); }
 
+    // Constant time per key (a hash set of the object's keys so far), so an object of n keys costs
+    // n, not n squared: both the repeat test and the insertion avoid a scan of the members.
     bool key(string_t& key) override {
         Frame& frame = _frames[_depth - 1];
-        if (std::find(frame.Keys.begin(), frame.Keys.end(), key) != frame.Keys.end()) {
-            frame.Key = key;
+        frame.Key = key;
+        if (!frame.Keys.insert(key).second) {
             _problems.push_back({_file, Pointer(), "the key \"" + key + "\" is written twice in this object"});
-        } else {
-            frame.Keys.push_back(key);
-            frame.Key = key;
+            _member = &(*frame.Value)[key]; // the last one wins, as the library would have it
+            return true;
         }
-        _member = &(*frame.Value)[key];
+        // A new key: appended as the ordered object's own insertion would, without its search.
+        auto& members = static_cast<Json::object_t::Container&>(frame.Value->get_ref<Json::object_t&>());
+        members.emplace_back(key, Json());
+        _member = &members.back().second;
         return true;
     }
 
@@ -142,7 +146,7 @@ private:
         bool IsArray = false;
         std::size_t Count = 0; // elements of an array so far
         std::string Key;       // the member being read, in an object
-        std::vector<std::string> Keys;
+        std::unordered_set<std::string> Keys;
     };
 
     template <class V> Json* Add(V&& value) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -285,13 +288,24 @@ TEST(SqlitePrefs, TwoBadFilesInARowAreBothKept)
 TEST(SqlitePrefs, AnEmptyFileOrAForeignTableIsNotCorruption)
 {
     TempFolder folder;
+    // A store cut to 0 bytes opens as new (nothing to move aside), but says its values are gone.
     WriteBytes(folder.File(), "");
     {
         WarningCapture capture;
         SqlitePrefs prefs(folder.Path());
-        EXPECT_TRUE(capture.Take().empty());
+        const std::vector<std::string> warnings = capture.Take();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("was empty (0 bytes): the saved values were lost"), std::string::npos)
+            << warnings[0];
         EXPECT_TRUE(prefs.MovedAsidePath().empty());
+        EXPECT_TRUE(prefs.IsPersistent());
         prefs.SetInt("a", 1);
+    }
+    {
+        WarningCapture capture; // a store that never existed is simply new
+        TempFolder fresh;
+        SqlitePrefs prefs(fresh.Path());
+        EXPECT_TRUE(capture.Take().empty());
     }
     {
         RawDb raw(folder.File());
@@ -370,14 +384,19 @@ TEST(SqlitePrefs, AFlushThatCannotCommitFailsKeepsTheChangesAndRetries)
         other.Exec("BEGIN IMMEDIATE");
         WarningCapture capture;
         prefs.SetInt("c_wallet_0", 2);
+        // The flush does not wait for the lock (no busy timeout once open): it fails at once and
+        // the change stays pending for a later frame's retry.
         EXPECT_FALSE(prefs.Flush());
+        EXPECT_TRUE(prefs.HasPending());
         prefs.SetInt("c_wallet_1", 9);
         EXPECT_FALSE(prefs.Flush());
         EXPECT_EQ(capture.Take().size(), 1u);
         EXPECT_EQ(prefs.GetInt("c_wallet_0"), 2);
         other.Exec("ROLLBACK");
     }
+    EXPECT_TRUE(prefs.HasPending());
     EXPECT_TRUE(prefs.Flush());
+    EXPECT_FALSE(prefs.HasPending());
     RawDb raw(folder.File());
     EXPECT_EQ(raw.Rows("SELECT key, value FROM prefs ORDER BY key"),
         (std::vector<std::string>{"c_wallet_0|2", "c_wallet_1|9"}));
@@ -404,6 +423,94 @@ TEST(SqlitePrefs, ALockedFileAtOpenIsLeftAloneAndValuesStayInMemory)
     EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"prefs.sqlite"});
     SqlitePrefs prefs(folder.Path());
     EXPECT_EQ(prefs.GetInt("c_wallet_0"), 4);
+}
+
+// Leaves prefs.sqlite-wal behind as a killed process would: the child commits and exits without
+// closing (no checkpoint), so the committed values live only in the log.
+void WriteAndDieLeavingTheLog(const fs::path& folder, int value)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        SqlitePrefs prefs(folder);
+        prefs.SetInt("c_wallet_0", value);
+        _exit(prefs.Flush() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(fs::exists(folder / "prefs.sqlite-wal"));
+}
+
+// A log written on top of the file (a crash) is replayed; one older than the file (the file was
+// restored from a backup beside the previous run's log) is kept aside and never replaces the
+// restored values.
+TEST(SqlitePrefs, AWriteAheadLogIsReplayedOnlyIntoTheFileItWasWrittenFor)
+{
+    for (bool restored : {false, true}) {
+        SCOPED_TRACE(restored ? "restored store beside an old log" : "crash");
+        TempFolder folder;
+        {
+            SqlitePrefs prefs(folder.Path());
+            prefs.SetInt("c_wallet_0", 100);
+        }
+        const std::string backup = ReadBytes(folder.File());
+        WriteAndDieLeavingTheLog(folder.Path(), 200);
+        if (restored) {
+            WriteBytes(folder.File(), backup);
+            // Make the order of the two writes plain to the file system, whatever its clock grain.
+            fs::last_write_time(folder.Path() / "prefs.sqlite-wal",
+                fs::last_write_time(folder.File()) - std::chrono::seconds(5));
+        }
+        WarningCapture capture;
+        SqlitePrefs prefs(folder.Path());
+        const std::vector<std::string> warnings = capture.Take();
+        EXPECT_EQ(prefs.GetInt("c_wallet_0"), restored ? 100 : 200);
+        EXPECT_TRUE(prefs.IsPersistent());
+        if (!restored) {
+            EXPECT_TRUE(warnings.empty());
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("is older than"), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("kept aside as"), std::string::npos) << warnings[0];
+        const std::vector<std::string> files = FilesIn(folder.Path());
+        EXPECT_TRUE(std::any_of(files.begin(), files.end(),
+            [](const std::string& name) { return name.rfind("prefs.sqlite-wal.stale-", 0) == 0; }))
+            << ::testing::PrintToString(files);
+    }
+}
+
+// A data folder this process may not write: the saved values are still read (and said to be kept
+// in memory from now on). Run in a child that gives up root, which may write anywhere.
+TEST(SqlitePrefsDeathTest, AReadOnlyFolderStillGivesItsSavedValues)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder folder;
+    const fs::path data = folder.Path() / "data";
+    {
+        SqlitePrefs prefs(data);
+        prefs.SetInt("c_wallet_0", 1234567);
+        prefs.SetInt("vibro_enabled", 0);
+    }
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(data / "prefs.sqlite", fs::perms::owner_read | fs::perms::others_read);
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+                std::_Exit(3);
+            }
+            Core::ScopedLogCapture log;
+            SqlitePrefs prefs(data);
+            prefs.SetInt("c_wallet_0", 5); // kept in memory
+            const bool ok = prefs.GetInt("c_wallet_0") == 5 && prefs.GetInt("vibro_enabled", 1) == 0 &&
+                !prefs.IsPersistent() && !prefs.Flush() && log.Contains("its saved values are read");
+            SqlitePrefs again(data);
+            std::_Exit(ok && again.GetInt("c_wallet_0") == 1234567 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    fs::permissions(data, fs::perms::owner_all);
+    fs::permissions(data / "prefs.sqlite", fs::perms::owner_read | fs::perms::owner_write);
 }
 
 } // namespace
