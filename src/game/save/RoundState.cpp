@@ -32,6 +32,15 @@ std::string TileName(const Tile& tile) {
     return view != nullptr ? view->GetGameObject().Name() : std::string();
 }
 
+// Blocks on their way onto a carrier's pile (in flight, or landed and waiting for the pile system).
+int Arriving(Engine::Ecs::Entity carrier) {
+    int blocks = 0;
+    if (carrier.Has<General::IncomingBlocks>()) blocks += carrier.Get<General::IncomingBlocks>().Value;
+    if (carrier.Has<General::AddGarbageToPileSignal>())
+        blocks += carrier.Get<General::AddGarbageToPileSignal>().Value;
+    return blocks;
+}
+
 int Clamped(std::int64_t value) {
     return static_cast<int>(std::min<std::int64_t>(value, std::numeric_limits<int>::max()));
 }
@@ -115,13 +124,17 @@ SavedRound CaptureRound(Engine::Ecs::World& world, const General::CurrentGameDat
         const Engine::Ecs::Entity player = players.GetEntity(0);
         if (player.Has<General::GarbageCollected>())
             round.PlayerPieces = player.Get<General::GarbageCollected>().Value;
+        // Blocks flying from a storage count once they land; the pile's own signal is already in Garbage.
+        if (player.Has<General::IncomingBlocks>())
+            round.Garbage += player.Get<General::IncomingBlocks>().Value;
     }
 
     auto& storages = world.GetFilter<Inc<General::StorageBuilding, General::GarbagePile>>();
     for (int i : storages) {
-        round.Storages.push_back(
-            SavedPile{ObjectName(storages.GetEntity(i)),
-                      static_cast<int>(storages.Get<General::GarbagePile>(i).Blocks.size())});
+        const Engine::Ecs::Entity storage = storages.GetEntity(i);
+        round.Storages.push_back(SavedPile{
+            ObjectName(storage),
+            static_cast<int>(storages.Get<General::GarbagePile>(i).Blocks.size()) + Arriving(storage)});
     }
 
     auto& bots = world.GetFilter<Inc<General::Bot, General::GarbagePile, Modules::ViewHub::SceneView>>();
@@ -131,7 +144,7 @@ SavedRound CaptureRound(Engine::Ecs::World& world, const General::CurrentGameDat
         if (transform == nullptr) continue;
         SavedBot bot;
         bot.Position = transform->Position();
-        bot.Blocks = static_cast<int>(bots.Get<General::GarbagePile>(i).Blocks.size());
+        bot.Blocks = static_cast<int>(bots.Get<General::GarbagePile>(i).Blocks.size()) + Arriving(entity);
         if (entity.Has<General::GarbageCollected>())
             bot.Pieces = entity.Get<General::GarbageCollected>().Value;
         bot.RoutePointsLeft = static_cast<int>(bots.Get<General::Bot>(i).PathPoints.size());
