@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTestDriver.h"
 #include "src/game/save/RoundArchive.h"
+#include "src/game/save/RoundSaveSystem.h"
 #include "src/game/save/SavedRound.h"
 #include "tests/apps/quorvel_save/SaveSession.h"
 
@@ -113,6 +114,60 @@ TEST(SaveRestore, ABoughtRoundComesBackWithItsMoneyTilesAndBooksAndNoCelebration
     EXPECT_EQ(*shown, std::to_string(after.Money));
     second.Frames(200);
     ExpectBooks(second.Economy(), StartMoney, "200 frames after restoring");
+}
+
+TEST(SaveRestore, WritesFollowPurchasesAndChangesAtMostOnceAFrameAndStopWhenNothingChanges) {
+    const auto data = ScratchFolder("writes");
+    {
+        // Left alone, a fresh level is written once and then never again.
+        Session idle(data);
+        idle.RunUntilPlaying();
+        idle.Frames(10 * 50);
+        EXPECT_EQ(idle.Game->Rounds().Writes(), 1);
+    }
+    std::filesystem::remove_all(data);
+    Session session(data, /*autoplay=*/true);
+    session.RunUntilPlaying(1);
+    auto& rounds = session.Game->Rounds();
+    const auto& clock = session.Game->GetRuntime().GetClock();
+    int ground = CountGround(session.Tiles());
+    int purchases = 0;
+    // What the player would miss after a kill: the round differing from its last write.
+    auto state = [&] {
+        const auto* d = session.Data();
+        const auto& l = d->Ledger();
+        return std::vector<std::int64_t>{d->Money(), d->Garbage(), l.PiecesCollected, l.BlocksSold,
+                                         l.MoneySpent};
+    };
+    auto written = state();
+    double changedSince = -1.0; // negative: as written
+    double longestUnwritten = 0.0;
+    std::int64_t writes = rounds.Writes();
+    for (int frame = 0; frame < 6000; ++frame) {
+        session.Frame();
+        const double now = clock.UnscaledTimeAsDouble();
+        ASSERT_LE(rounds.Writes() - writes, 1) << "two writes in one frame";
+        if (rounds.Writes() > writes) {
+            written = state();
+            changedSince = -1.0;
+        } else if (state() != written && changedSince < 0.0) {
+            changedSince = now;
+        }
+        if (changedSince >= 0.0) longestUnwritten = std::max(longestUnwritten, now - changedSince);
+        writes = rounds.Writes();
+        const int groundNow = CountGround(session.Tiles());
+        if (groundNow > ground) {
+            ++purchases;
+            EXPECT_EQ(rounds.LastWriteFrame(), clock.FrameCount())
+                << "a tile bought was not written in its frame";
+        }
+        ground = groundNow;
+    }
+    EXPECT_GE(purchases, 2);
+    // A change is written within the period (one frame more: the change may come after the save
+    // system's turn in its frame).
+    EXPECT_LE(longestUnwritten, Modules::Quorvel::Save::RoundSaveSystem::SaveEverySeconds + 2 * Dt + 1e-6);
+    EXPECT_GT(writes, 6000 * Dt / Modules::Quorvel::Save::RoundSaveSystem::SaveEverySeconds);
 }
 
 TEST(SaveRestore, ARoundThatNoLongerFitsItsLevelKeepsWhatMatchesAndSaysSo) {
