@@ -22,7 +22,7 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${QUORV
 add_compile_options(-fexceptions -mtail-call)
 # Its libc++ has only <experimental/coroutine> (engine/core/Compat.h), which clang 14 calls deprecated.
 list(APPEND QUORVEL_WARNINGS -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -mtail-call -sALLOW_MEMORY_GROWTH=1)
+add_link_options(-fexceptions -mtail-call -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 
 # GoogleTest from Debian's sources, built for wasm (no threads there).
 if(QUORVEL_TESTS)
@@ -48,9 +48,11 @@ function(quorvel_web_test_list name what)
 endfunction()
 
 # A unit test binary runs under node with the real file system (the tests read the source tree's
-# assets and write temporary folders).
+# assets and write temporary folders) and a stand-in for the page's localStorage.
 function(quorvel_web_test name)
-  target_link_options(${name} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sTOTAL_STACK=4MB)
+  target_link_options(${name} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sTOTAL_STACK=4MB
+    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/tests/web/node-storage.js")
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/node-storage.js)
   get_target_property(dir ${name} RUNTIME_OUTPUT_DIRECTORY)
   if(NOT dir)
     set(dir ${CMAKE_CURRENT_BINARY_DIR})

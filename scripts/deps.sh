@@ -12,9 +12,9 @@ packages=(
   libbullet-dev   # collision benchmark baseline only; the game never links it
 )
 # --web: the browser build (./web.sh) and its checks: the compiler, GoogleTest's sources to build
-# for wasm, and a headless browser. node itself is only installed when none is on the PATH.
+# for wasm, a font subsetter (the page ships only the glyphs it can show) and a headless browser. node itself is only installed when none is on the PATH.
 if [ "${1:-}" = "--web" ]; then
-  packages+=(emscripten googletest chromium)
+  packages+=(emscripten googletest chromium python3-fonttools)
   command -v node >/dev/null || packages+=(nodejs)
 fi
 

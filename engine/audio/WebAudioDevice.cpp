@@ -24,7 +24,8 @@ EM_JS(int, quorvel_audio_open, (int sampleRate), {
         var resume = function() {
             if (!audio.paused && context.state == "suspended") context.resume();
         };
-        ["pointerdown", "touchend", "keydown"].forEach(function(name) { window.addEventListener(name, resume, true); });
+        [ "pointerdown", "touchend", "keydown" ].forEach(
+            function(name) { window.addEventListener(name, resume, true); });
         Module.quorvelAudio = audio;
     }
     return 1;

@@ -40,6 +40,8 @@ public:
 
     // False when values are kept in memory only.
     [[nodiscard]] bool IsPersistent() const { return _persistent; }
+    // Changes a Flush has yet to save (false in memory only: there is nowhere to save them).
+    [[nodiscard]] bool HasPending() const { return _persistent && (!_pending.empty() || _clearPending); }
     // "<folder>/": what every item name starts with.
     [[nodiscard]] const std::string& Prefix() const { return _prefix; }
 

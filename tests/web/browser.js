@@ -231,6 +231,24 @@ function survey(image) {
   return { distinct: seen.size, water: water / total };
 }
 
+// User + sys seconds of the browser's processes so far (those started with our profile), or null
+// where /proc cannot tell. Its helpers are not our children, so the shell's `time` misses them.
+function browserCpuSeconds(profile) {
+  try {
+    let ticks = 0;
+    for (const pid of fs.readdirSync("/proc").filter((n) => /^\d+$/.test(n))) {
+      try {
+        if (!fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").includes(profile)) continue;
+        const fields = fs.readFileSync(`/proc/${pid}/stat`, "utf8").replace(/^.*\) /, "").split(" ");
+        ticks += Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14]);
+      } catch (e) { /* gone meanwhile */ }
+    }
+    return ticks / 100; // USER_HZ
+  } catch (e) {
+    return null;
+  }
+}
+
 async function screenshot(page) {
   const shot = await page.send("Page.captureScreenshot", { format: "png", captureBeyondViewport: false });
   return Buffer.from(shot.data, "base64");
@@ -332,6 +350,8 @@ async function main() {
 
     check(problems.length === 0, "no console error or uncaught exception" + (problems.length ? ":\n    " + problems.join("\n    ") : ""));
   } finally {
+    const cpu = browserCpuSeconds(browser.profile);
+    if (cpu !== null) console.log(`browser CPU time: ${cpu.toFixed(1)} s (user + sys of its processes)`);
     if (page) page.socket.close();
     // Closed through the protocol, the browser waits for its own processes (their CPU time then
     // counts towards this run's); a signal is the fallback.

@@ -14,7 +14,9 @@ const skipped = [
   ["*Death*", "death tests need fork(), which WebAssembly has not"],
   ["VibrationHelper*Exit*", "exit tests need fork()"],
   ["GameBinary*", "runs the native game binary as a process"],
-  ["*Kill*", "kills a child process mid-write"],
+  ["CommandQueue.KeepsOrderAcrossThreads*", "starts threads; this build has none"],
+  ["LogTest.DefaultSink*", "captures stderr by redirecting file descriptor 2, which the wasm runtime's stderr bypasses"],
+  ["DefaultDataFolder.WithoutHome*", "reads the user database (getpwuid), which the wasm runtime has not"],
 ];
 
 const args = process.argv.slice(2);

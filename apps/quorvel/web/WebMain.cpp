@@ -40,7 +40,7 @@ WebGame* web = nullptr;
 
 // clang-format off (it would split the JavaScript operators === and !==)
 EM_JS(void, quorvel_page_event, (const char* name, const char* detail), {
-    if (typeof Module.onQuorvelEvent === "function")
+    if (typeof Module.onQuorvelEvent == = "function")
         Module.onQuorvelEvent(UTF8ToString(name), UTF8ToString(detail));
 });
 // clang-format on
@@ -61,7 +61,11 @@ void Step() {
     web->View->ApplySettings();
     if (auto* page = dynamic_cast<Engine::Platform::WebPlatform*>(&platform); page && !page->FrameDue())
         return;
-    web->App->GetRuntime().Tick(platform.NextFrame());
+    const double dt = platform.NextFrame();
+    web->App->GetRuntime().Tick(dt);
+    if (auto* audio = web->App->Audio()) audio->Update(dt);
+    // A flush the storage refused (full) is tried again a frame later.
+    if (web->App->Prefs().HasPending()) web->App->Prefs().Flush();
     platform.Present();
     if (++web->Frames == 1) quorvel_page_event("running", "");
 }

@@ -9,7 +9,7 @@
 #include "apps/quorvel/Game.h"
 #include "apps/quorvel/GameLoop.h"
 #include "apps/quorvel/Presentation.h"
-#include "engine/prefs/SqlitePrefs.h"
+#include "engine/prefs/PlatformPrefs.h"
 #include "engine/ui/Text.h"
 #include "src/currency/WalletUI.h"
 
@@ -19,7 +19,7 @@ TEST(WalletLabel, ASavedBalanceShowsInFullOnTheGameplayScreen) {
     const auto data = std::filesystem::temp_directory_path() / ("quorvel-wallet-label-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     {
-        Engine::Prefs::SqlitePrefs seed(data);
+        Engine::Prefs::PlatformPrefs seed(data);
         seed.SetInt("c_wallet_0", 1234567);
         ASSERT_TRUE(seed.Flush());
     }

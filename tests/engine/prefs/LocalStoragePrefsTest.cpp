@@ -14,6 +14,7 @@ namespace {
 // clang-format off (it would split the JavaScript operators === and !==)
 // A Storage-like object over a Map; `quota` items at most (setItem of a new item beyond it throws).
 EM_JS(void, install_storage, (int quota), {
+    if (!("quorvelOriginalStorage" in globalThis)) globalThis.quorvelOriginalStorage = globalThis.localStorage;
     var items = new Map();
     globalThis.localStorage = {get length(){return items.size; },
         key : function(i) {
@@ -29,6 +30,8 @@ EM_JS(void, install_storage, (int quota), {
 };
 });
 EM_JS(void, remove_storage, (), { delete globalThis.localStorage; });
+// Puts back the storage the process started with.
+EM_JS(void, restore_storage, (), { globalThis.localStorage = globalThis.quorvelOriginalStorage; });
 EM_JS(void, set_item, (const char* k, const char* v),
       { globalThis.localStorage.setItem(UTF8ToString(k), UTF8ToString(v)); });
 EM_JS(void, set_quota_full, (), {
@@ -57,7 +60,7 @@ std::string Item(const std::string& name) {
 class LocalStoragePrefsTest : public ::testing::Test {
 protected:
     void SetUp() override { install_storage(1000); }
-    void TearDown() override { remove_storage(); }
+    void TearDown() override { restore_storage(); }
 };
 
 TEST_F(LocalStoragePrefsTest, OneItemPerKeyDurableOnceFlushReturns) {

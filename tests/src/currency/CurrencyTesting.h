@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/prefs/SqlitePrefs.h"
+#include "engine/prefs/PlatformPrefs.h"
 #include "src/currency/WalletUIView.h"
 
 namespace Modules::Currency::Testing {
@@ -21,7 +21,7 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-currency-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
         _folder = pattern;
-        _prefs = std::make_unique<Engine::Prefs::SqlitePrefs>(_folder);
+        _prefs = std::make_unique<Engine::Prefs::PlatformPrefs>(_folder);
     }
     ~PrefsFolder() {
         _prefs.reset();
@@ -29,21 +29,21 @@ public:
         std::filesystem::remove_all(_folder, ec);
     }
 
-    Engine::Prefs::SqlitePrefs& Prefs() { return *_prefs; }
+    Engine::Prefs::PlatformPrefs& Prefs() { return *_prefs; }
     // Closes the store and opens the file again: what the next launch finds.
-    Engine::Prefs::SqlitePrefs& Restart() {
+    Engine::Prefs::PlatformPrefs& Restart() {
         _prefs.reset();
-        _prefs = std::make_unique<Engine::Prefs::SqlitePrefs>(_folder);
+        _prefs = std::make_unique<Engine::Prefs::PlatformPrefs>(_folder);
         return *_prefs;
     }
     // A second store on the file while the first lives: it sees only what has been flushed.
-    std::unique_ptr<Engine::Prefs::SqlitePrefs> OpenSecond() const {
-        return std::make_unique<Engine::Prefs::SqlitePrefs>(_folder);
+    std::unique_ptr<Engine::Prefs::PlatformPrefs> OpenSecond() const {
+        return std::make_unique<Engine::Prefs::PlatformPrefs>(_folder);
     }
 
 private:
     std::filesystem::path _folder;
-    std::unique_ptr<Engine::Prefs::SqlitePrefs> _prefs;
+    std::unique_ptr<Engine::Prefs::PlatformPrefs> _prefs;
 };
 
 // What a WalletUI element does with its text, recorded.

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/prefs/SqlitePrefs.h"
+#include "engine/prefs/PlatformPrefs.h"
 
 namespace Modules::LevelSpawner::Testing {
 
@@ -20,7 +20,7 @@ protected:
             ADD_FAILURE() << "mkdtemp failed";
         }
         _folder = pattern;
-        _prefs = std::make_unique<Engine::Prefs::SqlitePrefs>(_folder);
+        _prefs = std::make_unique<Engine::Prefs::PlatformPrefs>(_folder);
     }
     ~PrefsFixture() override {
         _prefs.reset();
@@ -28,16 +28,16 @@ protected:
         std::filesystem::remove_all(_folder, ec);
     }
 
-    Engine::Prefs::SqlitePrefs& Prefs() { return *_prefs; }
+    Engine::Prefs::PlatformPrefs& Prefs() { return *_prefs; }
     // A second store on the same file, opened while the first still lives: it sees only what the
     // first has flushed.
-    std::unique_ptr<Engine::Prefs::SqlitePrefs> OpenAgain() const {
-        return std::make_unique<Engine::Prefs::SqlitePrefs>(_folder);
+    std::unique_ptr<Engine::Prefs::PlatformPrefs> OpenAgain() const {
+        return std::make_unique<Engine::Prefs::PlatformPrefs>(_folder);
     }
 
 private:
     std::filesystem::path _folder;
-    std::unique_ptr<Engine::Prefs::SqlitePrefs> _prefs;
+    std::unique_ptr<Engine::Prefs::PlatformPrefs> _prefs;
 };
 
 } // namespace Modules::LevelSpawner::Testing

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/SqlitePrefs.h"
+#include "engine/prefs/PlatformPrefs.h"
 #include "engine/scene/Runtime.h"
 #include "src/player_level/ProgressionInfo.h"
 #include "src/player_level/ProgressionInfoSaveDataLoader.h"
@@ -17,7 +17,7 @@ namespace {
 using namespace Modules::PlayerLevel;
 using Engine::Core::LogLevel;
 using Engine::Core::ScopedLogCapture;
-using Engine::Prefs::SqlitePrefs;
+using Engine::Prefs::PlatformPrefs;
 
 class ProgressionInfoTest : public ::testing::Test {
 protected:
@@ -34,26 +34,26 @@ protected:
 };
 
 TEST_F(ProgressionInfoTest, AFreshInstallPlaysLevelZero) {
-    SqlitePrefs prefs(_folder);
+    PlatformPrefs prefs(_folder);
     ProgressionInfo::Load(prefs);
     EXPECT_EQ(ProgressionInfo::CurrentLevel, 0);
 }
 
 TEST_F(ProgressionInfoTest, ASavedLevelIsThereInALaterRun) {
     {
-        SqlitePrefs prefs(_folder);
+        PlatformPrefs prefs(_folder);
         ProgressionInfo::CurrentLevel = 12;
         EXPECT_TRUE(ProgressionInfo::Save(prefs));
     }
     ProgressionInfo::CurrentLevel = 0;
-    SqlitePrefs reopened(_folder);
+    PlatformPrefs reopened(_folder);
     EXPECT_EQ(reopened.GetInt("zd_current_level", -1), 12);
     ProgressionInfo::Load(reopened);
     EXPECT_EQ(ProgressionInfo::CurrentLevel, 12);
 }
 
 TEST_F(ProgressionInfoTest, ASaveThatCannotReachTheDiskSaysSo) {
-    SqlitePrefs memoryOnly{std::filesystem::path()};
+    PlatformPrefs memoryOnly{std::filesystem::path()};
     ProgressionInfo::CurrentLevel = 3;
     ScopedLogCapture log;
     EXPECT_FALSE(ProgressionInfo::Save(memoryOnly));
@@ -70,7 +70,7 @@ TEST_F(ProgressionInfoTest, TheLoaderLoadsWhenItWakesThenRemovesWhatItWasAskedTo
     const Case cases[] = {{AfterLoadAction::RemoveComponent, false, true},
                           {AfterLoadAction::RemoveSceneObject, false, false},
                           {AfterLoadAction::DoNothing, true, true}};
-    SqlitePrefs prefs(_folder);
+    PlatformPrefs prefs(_folder);
     prefs.SetInt("zd_current_level", 4);
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.Action));

@@ -10,7 +10,7 @@
 
 #include "engine/audio/AudioService.h"
 #include "engine/audio/RecordingAudioDevice.h"
-#include "engine/prefs/SqlitePrefs.h"
+#include "engine/prefs/PlatformPrefs.h"
 #include "engine/scene/DocumentStore.h"
 #include "engine/scene/Runtime.h"
 #include "engine/tween/TweenEngine.h"
@@ -28,7 +28,7 @@
 namespace {
 
 using Engine::Audio::AudioService;
-using Engine::Prefs::SqlitePrefs;
+using Engine::Prefs::PlatformPrefs;
 using Modules::SoundService::SoundSettings;
 using Modules::SoundService::SoundSwitchButton;
 using Modules::SoundService::SoundSwitchKind;
@@ -61,7 +61,7 @@ TEST(SoundSettingsTest, StoredSwitchesLoadAndEveryChangeIsSavedAndApplied) {
         bool On;
     };
     for (const Case c : {Case{std::nullopt, true}, {1, true}, {0, false}, {7, false}}) {
-        SqlitePrefs prefs({});
+        PlatformPrefs prefs({});
         if (c.Stored) prefs.SetInt("sound_enabled", *c.Stored);
         if (c.Stored) prefs.SetInt("music_enabled", *c.Stored);
         auto audio = MakeAudio();
@@ -74,7 +74,7 @@ TEST(SoundSettingsTest, StoredSwitchesLoadAndEveryChangeIsSavedAndApplied) {
 
     const auto folder = TempFolder("sound_settings");
     {
-        SqlitePrefs prefs(folder);
+        PlatformPrefs prefs(folder);
         auto audio = MakeAudio();
         SoundSettings settings(prefs, audio.get());
         settings.SetSound(false);
@@ -83,7 +83,7 @@ TEST(SoundSettingsTest, StoredSwitchesLoadAndEveryChangeIsSavedAndApplied) {
         settings.SetMusic(false);
         EXPECT_FALSE(audio->MusicEnabled());
     }
-    SqlitePrefs reopened(folder);
+    PlatformPrefs reopened(folder);
     EXPECT_EQ(reopened.GetInt("sound_enabled", 1), 0);
     EXPECT_EQ(reopened.GetInt("music_enabled", 1), 0);
     SoundSettings withoutAudio(reopened, nullptr); // a game without sound keeps its switches
@@ -98,7 +98,7 @@ struct SoundSwitchButtonTest : ::testing::Test {
     Engine::Scene::Runtime runtime;
     Engine::Ui::EventSystem ui{runtime};
     Engine::Tween::TweenEngine tweens{runtime};
-    std::unique_ptr<SqlitePrefs> prefs = std::make_unique<SqlitePrefs>(folder / "data");
+    std::unique_ptr<PlatformPrefs> prefs = std::make_unique<PlatformPrefs>(folder / "data");
     std::unique_ptr<AudioService> audio = MakeAudio();
     std::unique_ptr<Engine::Scene::DocumentStore> store;
     Engine::Ui::UiTestDriver driver{ui};

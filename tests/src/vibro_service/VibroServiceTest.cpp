@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/SqlitePrefs.h"
+#include "engine/prefs/PlatformPrefs.h"
 #include "engine/scene/DocumentStore.h"
 #include "engine/scene/Runtime.h"
 #include "engine/tween/TweenEngine.h"
@@ -29,7 +29,7 @@
 namespace {
 
 using Engine::Core::Vector3;
-using Engine::Prefs::SqlitePrefs;
+using Engine::Prefs::PlatformPrefs;
 using Modules::VibroService::VibroSettings;
 using Modules::VibroService::VibroSwitchButton;
 
@@ -48,7 +48,7 @@ struct StoredCase {
 class VibroSettingsLoadTest : public ::testing::TestWithParam<StoredCase> {};
 
 TEST_P(VibroSettingsLoadTest, OneIsOnAbsentIsOnAnythingElseIsOff) {
-    SqlitePrefs prefs({});
+    PlatformPrefs prefs({});
     if (GetParam().Stored) prefs.SetInt("vibro_enabled", *GetParam().Stored);
     VibroSettings::SetVibroEnabled(!GetParam().Enabled);
 
@@ -67,17 +67,17 @@ INSTANTIATE_TEST_SUITE_P(StoredValues, VibroSettingsLoadTest,
 TEST(VibroSettingsTest, ToggledValuesAreCommittedAtOnceAndSurviveAReopen) {
     const auto folder = TempFolder("vibro_settings");
     {
-        SqlitePrefs prefs(folder);
+        PlatformPrefs prefs(folder);
         VibroSettings settings(prefs);
         settings.SetVibro(false);
         EXPECT_FALSE(VibroSettings::VibroEnabled());
         EXPECT_EQ(prefs.GetInt("vibro_enabled", -5), 0);
         // Flushed at once: a second connection to the file sees it before this one closes.
-        SqlitePrefs reader(folder);
+        PlatformPrefs reader(folder);
         EXPECT_EQ(reader.GetInt("vibro_enabled", -5), 0);
     }
     {
-        SqlitePrefs prefs(folder);
+        PlatformPrefs prefs(folder);
         VibroSettings settings(prefs);
         EXPECT_FALSE(settings.Enabled());
         settings.SetVibro(!VibroSettings::VibroEnabled());
@@ -85,13 +85,13 @@ TEST(VibroSettingsTest, ToggledValuesAreCommittedAtOnceAndSurviveAReopen) {
         settings.SetVibro(!VibroSettings::VibroEnabled());
         EXPECT_EQ(prefs.GetInt("vibro_enabled", -5), 1);
     }
-    SqlitePrefs prefs(folder);
+    PlatformPrefs prefs(folder);
     EXPECT_EQ(prefs.GetInt("vibro_enabled", -5), 1);
     std::filesystem::remove_all(folder);
 }
 
 TEST(VibroSettingsInstallerTest, BindsLoadedSettingsOrRefusesWithoutAStore) {
-    SqlitePrefs prefs({});
+    PlatformPrefs prefs({});
     prefs.SetInt("vibro_enabled", 0);
     VibroSettings::SetVibroEnabled(true);
 
@@ -119,7 +119,7 @@ struct VibroSwitchButtonTest : ::testing::Test {
     Engine::Scene::Runtime runtime;
     Engine::Ui::EventSystem ui{runtime};
     Engine::Tween::TweenEngine tweens{runtime};
-    std::unique_ptr<SqlitePrefs> prefs = std::make_unique<SqlitePrefs>(folder / "data");
+    std::unique_ptr<PlatformPrefs> prefs = std::make_unique<PlatformPrefs>(folder / "data");
     std::unique_ptr<Engine::Scene::DocumentStore> store;
     Engine::Ui::UiTestDriver driver{ui};
     VibroSwitchButton* button = nullptr;
@@ -183,7 +183,7 @@ TEST_F(VibroSwitchButtonTest, APressTogglesPersistsAndSwapsTheViews) {
     EXPECT_FALSE(VibroSettings::VibroEnabled());
     EXPECT_FALSE(on->ActiveSelf());
     EXPECT_TRUE(off->ActiveSelf());
-    EXPECT_EQ(SqlitePrefs(folder / "data").GetInt("vibro_enabled", -5), 0) << "committed at once";
+    EXPECT_EQ(PlatformPrefs(folder / "data").GetInt("vibro_enabled", -5), 0) << "committed at once";
 
     Tap();
     EXPECT_TRUE(VibroSettings::VibroEnabled());

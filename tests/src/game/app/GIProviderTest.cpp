@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/haptics/RecordingHaptics.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/prefs/SqlitePrefs.h"
+#include "engine/prefs/PlatformPrefs.h"
 #include "engine/scene/BuildList.h"
 #include "engine/scene/DocumentStore.h"
 #include "engine/scene/Runtime.h"
@@ -94,7 +94,7 @@ struct Game {
     Content content;
     Runtime rt;
     Engine::Haptics::RecordingHaptics haptics;
-    Engine::Prefs::SqlitePrefs prefs{std::filesystem::path()}; // in memory
+    Engine::Prefs::PlatformPrefs prefs{std::filesystem::path()}; // in memory
     Engine::Tween::TweenEngine tweens{rt};
     Engine::Physics::PhysicsWorld physics{rt};
     DocumentStore store{rt, content.Root};

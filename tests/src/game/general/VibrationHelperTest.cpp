@@ -12,6 +12,7 @@ using Engine::Haptics::HapticType;
 using Modules::Quorvel::General::VibrationHelper;
 using Modules::VibroService::VibroSettings;
 
+#if GTEST_HAS_DEATH_TEST // not in the browser build: no processes to run it in
 // Run in a fresh process (the threadsafe style re-executes the binary for this test alone), so no
 // VibroSettings of another test has loaded the switch yet.
 TEST(VibrationHelperDeathTest, SilentUntilTheSwitchHasBeenLoaded) {
@@ -25,6 +26,7 @@ TEST(VibrationHelperDeathTest, SilentUntilTheSwitchHasBeenLoaded) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+#endif
 
 TEST(VibrationHelperTest, PulsesTheAskedKindOnlyWhileSwitchedOn) {
     Engine::Haptics::RecordingHaptics haptics;
