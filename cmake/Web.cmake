@@ -49,8 +49,11 @@ endfunction()
 
 # A unit test binary runs under node with the real file system (the tests read the source tree's
 # assets and write temporary folders) and a stand-in for the page's localStorage.
+# The libraries under test are compiled as the page ships them (-O3); the tests' own sources at
+# -O1 and the link without binaryen's passes, which would cost as much again for every binary.
 function(quorvel_web_test name)
-  target_link_options(${name} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sTOTAL_STACK=4MB
+  target_compile_options(${name} PRIVATE -O1)
+  target_link_options(${name} PRIVATE -O1 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sTOTAL_STACK=4MB
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/tests/web/node-storage.js")
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/node-storage.js)
   get_target_property(dir ${name} RUNTIME_OUTPUT_DIRECTORY)
