@@ -82,6 +82,22 @@ TEST(AppStartup, LoadsThePlaySceneOnceAfterItsDelay) {
     EXPECT_EQ(playSceneAwakes, 1);
 }
 
+TEST(AppStartup, ThePlaySceneComesAtZeroPointEightNineSeconds) {
+    // Frames of 5 ms: the load must fall between 0.885 and 0.895 s of game time.
+    Game g;
+    ASSERT_TRUE(g.scenes.LoadScene(0));
+    g.rt.Tick(0.0);
+    int frames = 0;
+    while (g.Active() == "start" && frames < 400) {
+        g.rt.Tick(0.005);
+        ++frames;
+    }
+    ASSERT_EQ(g.Active(), "play");
+    // The scene requested in frame n arrives at its end; the call itself runs once 0.89 s have passed.
+    EXPECT_GE(frames * 0.005, 0.885);
+    EXPECT_LE(frames * 0.005, 0.895 + 0.005);
+}
+
 TEST(AppStartup, EveryVisitOfTheStartSceneLoadsThePlaySceneAgain) {
     Game g;
     ASSERT_TRUE(g.scenes.LoadScene(0));

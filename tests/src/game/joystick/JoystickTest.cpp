@@ -230,6 +230,27 @@ TEST(JoystickSystemTest, DragCases) {
     }
 }
 
+TEST(JoystickSystemTest, EightWaySnapSwitchesAtTheOctantBorders) {
+    // Borders at 22.5° and 67.5° from each axis; a third of a degree either side of each.
+    struct Case {
+        float Degrees; // clockwise from up
+        Vector2 Expected;
+    };
+    const Case cases[] = {
+        {22.2f, {0, 1}},   {22.8f, {1, 1}},    {67.2f, {1, 1}},    {67.8f, {1, 0}},
+        {112.2f, {1, 0}},  {112.8f, {1, -1}},  {157.2f, {1, -1}},  {157.8f, {0, -1}},
+        {202.2f, {0, -1}}, {202.8f, {-1, -1}}, {247.2f, {-1, -1}}, {247.8f, {-1, 0}},
+        {292.2f, {-1, 0}}, {292.8f, {-1, 1}},  {337.2f, {-1, 1}},  {337.8f, {0, 1}},
+    };
+    JoystickConfig config;
+    config.SnapX = config.SnapY = true;
+    for (const Case& c : cases) {
+        JoystickFixture f(config);
+        f.Drag(AtAngleFromUp(c.Degrees, 0.8f * R));
+        ExpectNear(f.joystick->Direction(), c.Expected, std::to_string(c.Degrees) + " degrees");
+    }
+}
+
 TEST(JoystickSystemTest, DynamicBaseFollowsTheFingerPastTheThreshold) {
     JoystickConfig config;
     config.isDynamic = true;

@@ -159,6 +159,32 @@ TEST_F(PlayerFixture, BodyTurnsTowardsTheDirectionOfTravelByEightDeltaTimesOfThe
     EXPECT_LT(Quaternion::Angle(agent->GetTransform().Rotation(), target), 0.05f);
 }
 
+TEST_F(PlayerFixture, BodyEndsFacingTheWorldDirectionOfTheJoystick) {
+    // Checked on the body's own axes, not against a rotation built the way the system builds it.
+    auto forward = [&] { return agent->GetTransform().Rotation() * Vector3::Forward(); };
+    float remaining = Vector3::Angle(forward(), {1, 0, 0});
+    ASSERT_NEAR(remaining, 90.0f, 1e-3f);
+    for (int i = 0; i < 3; ++i) {
+        Frame({1, 0});
+        const float now = Vector3::Angle(forward(), {1, 0, 0});
+        EXPECT_NEAR(now, remaining * (1.0f - 8.0f * Dt), 0.05f) << "frame " << i;
+        remaining = now;
+    }
+    struct Case {
+        Vector2 Input;
+        Vector3 Facing; // joystick x is world x, joystick y world z
+    };
+    const Case cases[] = {
+        {{1, 0}, {1, 0, 0}}, {{0, 1}, {0, 0, 1}}, {{-1, 0}, {-1, 0, 0}}, {{0.6f, -0.8f}, {0.6f, 0, -0.8f}}};
+    time.DeltaTime = 0.5f; // a long frame turns the whole way
+    for (const Case& c : cases) {
+        Frame(c.Input);
+        const std::string what = "input " + std::to_string(c.Input.x) + ", " + std::to_string(c.Input.y);
+        ExpectNear(forward(), c.Facing, what + ": forward", 1e-3f);
+        ExpectNear(agent->GetTransform().Rotation() * Vector3::Up(), {0, 1, 0}, what + ": upright", 1e-3f);
+    }
+}
+
 TEST_F(PlayerFixture, EffectsFollowTheSurfaceAndTheLastFramesVelocity) {
     Frame({0, 0}); // afloat, still
     EXPECT_TRUE(ripples->GetGameObject().ActiveSelf());

@@ -99,6 +99,27 @@ TEST(ScreenChains, WithoutChainsTheScreenObjectIsActivatedAndDeactivated) {
     EXPECT_FALSE(w.ScreenObject.ActiveSelf());
 }
 
+TEST(ScreenChains, OnShowSeesTheScreenShownAndOnHideSeesItStillShown) {
+    // Listeners of OnShow fill a visible screen; listeners of OnHide read it one last time.
+    for (const bool withChains : {false, true}) {
+        ChainWorld w;
+        GameObject& target = withChains ? w.Object("Panel", false) : w.ScreenObject;
+        if (withChains) {
+            w.Chains({&w.Active(target)}, {&w.Active(target)});
+        } else {
+            w.Chains({}, {});
+            target.SetActive(false);
+        }
+        std::vector<bool> seen;
+        w.Screen.OnShow().AddListener([&] { seen.push_back(target.ActiveSelf()); });
+        w.Screen.OnHide().AddListener([&] { seen.push_back(target.ActiveSelf()); });
+        w.Screen.Show();
+        w.Screen.Hide();
+        EXPECT_EQ(seen, (std::vector<bool>{true, true})) << (withChains ? "with chains" : "without chains");
+        EXPECT_FALSE(target.ActiveSelf());
+    }
+}
+
 TEST(ScreenChains, WithoutAHideChainOnlyTheFirstShowStepHides) {
     ChainWorld w;
     GameObject& a = w.Object("A", false);
