@@ -81,8 +81,14 @@ float Camera::UsedFar() const {
 }
 
 Vector2 Camera::HalfExtentsAtUnitDepth() const {
-    const float halfHeight = std::tan(UsedFieldOfView() * Core::Mathf::Deg2Rad * 0.5f);
-    return {halfHeight * Aspect(), halfHeight};
+    const float aspect = Aspect();
+    const float landscapeHalfHeight = std::tan(UsedFieldOfView() * Core::Mathf::Deg2Rad * 0.5f);
+    const float halfWidth = landscapeHalfHeight * std::max(aspect, ReferenceAspect);
+    return {halfWidth, halfWidth / aspect};
+}
+
+float Camera::VerticalFieldOfView() const {
+    return 2.0f * std::atan(HalfExtentsAtUnitDepth().y) * Core::Mathf::Rad2Deg;
 }
 
 Matrix4 Camera::ViewMatrix() const {
@@ -110,7 +116,7 @@ Matrix4 Camera::ViewMatrix() const {
 }
 
 Matrix4 Camera::ProjectionMatrix() const {
-    return Matrix4::Perspective(UsedFieldOfView(), Aspect(), UsedNear(), UsedFar());
+    return Matrix4::Perspective(VerticalFieldOfView(), Aspect(), UsedNear(), UsedFar());
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {

@@ -35,9 +35,15 @@ class Camera final : public Scene::Behaviour {
 public:
     static constexpr const char* MainCameraTag = "MainCamera";
 
-    float FieldOfView = 60.0f;    // full vertical angle in degrees; used clamped to 1 ... 179
-    float NearClipPlane = 0.3f;   // world units; used as at least 1e-4
-    float FarClipPlane = 1000.0f; // world units; used as at least near + 1e-3
+    // The narrowest screen (width / height) that still shows FieldOfView vertically.
+    static constexpr float ReferenceAspect = 16.0f / 9.0f;
+
+    // Full vertical angle in degrees on a landscape screen (used clamped to 1 ... 179). Narrower
+    // screens keep what ReferenceAspect shows across and see more along: a phone held upright sees
+    // the same width of the level as one held sideways.
+    float FieldOfView = 60.0f;
+    float NearClipPlane = 0.3f;                       // world units; used as at least 1e-4
+    float FarClipPlane = 1000.0f;                     // world units; used as at least near + 1e-3
     Color BackgroundColor{0.62f, 0.82f, 0.95f, 1.0f}; // what the frame is cleared to
 
     Camera() = default;
@@ -51,6 +57,9 @@ public:
     int PixelWidth() const;
     int PixelHeight() const;
     float Aspect() const; // width / height
+    // The vertical angle in degrees this screen's aspect gets: FieldOfView at ReferenceAspect or
+    // wider, more on narrower screens.
+    float VerticalFieldOfView() const;
 
     // World to view space (the camera at the origin looking along +z); no scale.
     Core::Matrix4 ViewMatrix() const;
@@ -82,7 +91,8 @@ private:
     float UsedFieldOfView() const;
     float UsedNear() const;
     float UsedFar() const;
-    // Half extents of the view at depth 1: tan(fov / 2) × aspect and tan(fov / 2).
+    // Half extents of the view at depth 1: tan(fov / 2) × aspect and tan(fov / 2), the width no
+    // less than ReferenceAspect gives.
     Core::Vector2 HalfExtentsAtUnitDepth() const;
 
     std::shared_ptr<Detail::CameraRegistry> _registry;

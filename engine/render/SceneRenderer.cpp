@@ -106,7 +106,7 @@ CameraView SceneRenderer::CurrentCamera(ScreenSize drawable) const {
         view.Rotation = t.Rotation();
         view.NearPlane = main->NearClipPlane;
         view.FarPlane = main->FarClipPlane;
-        view.FieldOfView = main->FieldOfView;
+        view.FieldOfView = main->VerticalFieldOfView();
         // The focus (water grid and shadow centre): where the view meets the water, or ahead.
         const Vector3 forward = view.Forward();
         const float level = _water ? _water->Level : 0.0f;

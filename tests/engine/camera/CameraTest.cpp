@@ -102,6 +102,38 @@ TEST(CameraTest, RaysStartOnTheNearPlaneAndPassThroughTheirPixel) {
     }
 }
 
+TEST(CameraTest, NarrowScreensKeepTheWidthOfSixteenByNine) {
+    // 35° on a 16:9 screen spans tan(17.5°) × 16/9 across at depth 1; no screen sees less across.
+    const float landscapeHalfHeight = std::tan(17.5f * Deg2Rad);
+    const float referenceHalfWidth = landscapeHalfHeight * 16.0f / 9.0f;
+    struct Case {
+        int Width, Height;
+        float HalfWidth; // at depth 1
+    };
+    const Case cases[] = {
+        {1920, 1080, referenceHalfWidth},
+        {2340, 1080, landscapeHalfHeight * 2340.0f / 1080.0f}, // wider: the same height, more across
+        {1080, 2340, referenceHalfWidth},                      // a phone held upright
+        {1000, 1000, referenceHalfWidth},
+        {1024, 768, referenceHalfWidth},
+    };
+    for (const Case& c : cases) {
+        CameraWorld world;
+        world.Display.SetSize(c.Width, c.Height);
+        Camera& camera = world.MakeCamera("Eye");
+        camera.FieldOfView = 35.0f;
+        const float halfHeight = c.HalfWidth * static_cast<float>(c.Height) / static_cast<float>(c.Width);
+        const std::string at = std::to_string(c.Width) + "x" + std::to_string(c.Height);
+        // The right and top edges of the screen at depth 1, through the pixel mapping and the matrix.
+        ExpectNear(camera.ScreenToWorldPoint({static_cast<float>(c.Width), static_cast<float>(c.Height), 1}),
+                   {c.HalfWidth, halfHeight, 1}, 1e-4f);
+        EXPECT_NEAR(camera.VerticalFieldOfView(), 2.0f * std::atan(halfHeight) * Rad2Deg, 1e-3f) << at;
+        const Vector3 corner = camera.ProjectionMatrix().MultiplyPoint({c.HalfWidth, halfHeight, 1});
+        EXPECT_NEAR(corner.x, 1.0f, 1e-4f) << at;
+        EXPECT_NEAR(corner.y, 1.0f, 1e-4f) << at;
+    }
+}
+
 TEST(CameraTest, TheScreenServiceGivesTheAspect) {
     Runtime rt;
     GameObject& object = rt.CreateObject("Eye");
