@@ -1,5 +1,6 @@
 #include "src/vibro_service/VibroServiceTypes.h"
 
+#include "src/vibro_service/VibroIcon.h"
 #include "src/vibro_service/VibroSettingsInstaller.h"
 #include "src/vibro_service/VibroSwitchButton.h"
 
@@ -7,6 +8,7 @@ namespace Modules::VibroService {
 
 void RegisterVibroServiceTypes(Engine::Scene::TypeRegistry& types, Engine::Scene::ConfigAssetTypes& configs) {
     types.Register<VibroSwitchButton>("VibroSwitchButton");
+    types.Register<VibroIcon>("VibroIcon");
     configs.Register<VibroSettingsInstaller>("VibroSettingsInstaller");
 }
 
