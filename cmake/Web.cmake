@@ -19,7 +19,11 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${QUORV
 
 # Routines resume each other by symmetric transfer, which needs real tail calls; the engine throws
 # and catches C++ exceptions, which emscripten leaves off unless asked.
-add_compile_options(-fexceptions -mtail-call)
+# -fno-optimize-sibling-calls: with tail calls on, clang 14's wasm backend also turns ordinary calls
+# in tail position into return_call where the callee still reads the caller's stack (a temporary
+# passed by reference), which gave wrong results at -O2 and above; the coroutines' transfers are
+# musttail and stay tail calls.
+add_compile_options(-fexceptions -mtail-call -fno-optimize-sibling-calls)
 # Its libc++ has only <experimental/coroutine> (engine/core/Compat.h), which clang 14 calls deprecated.
 list(APPEND QUORVEL_WARNINGS -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -mtail-call -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/Mathf.h"
 
 namespace Engine::Nav {
 
@@ -200,10 +199,8 @@ bool NavGrid::NearestIn(Vector3 point, std::uint32_t label, Vector3& nearest) co
         if (label != 0 && _label[static_cast<std::size_t>(Index(i, k))] != label) return;
         const float x0 = static_cast<float>(_originX + i) * _cellSize;
         const float z0 = static_cast<float>(_originZ + k) * _cellSize;
-        // Clamped by value: std::clamp's reference into its temporary bounds read back wrong
-        // under the wasm compiler at -O2 and above.
-        const Vector3 q{Core::Mathf::Clamp(point.x, x0 + inset, x0 + _cellSize - inset), point.y,
-                        Core::Mathf::Clamp(point.z, z0 + inset, z0 + _cellSize - inset)};
+        const Vector3 q{std::clamp(point.x, x0 + inset, x0 + _cellSize - inset), point.y,
+                        std::clamp(point.z, z0 + inset, z0 + _cellSize - inset)};
         const float dSq = FlatDistanceSq(point, q);
         if (dSq < bestSq) {
             bestSq = dSq;
@@ -566,8 +563,8 @@ Vector3 NavGrid::Move(Vector3 from, Vector3 delta) const {
     const float z0 = static_cast<float>(_originZ + iz) * _cellSize;
     const float inset = Inset();
     const float tf = static_cast<float>(t);
-    Vector3 p{Core::Mathf::Clamp(from.x + delta.x * tf, x0 + inset, x0 + _cellSize - inset), from.y,
-              Core::Mathf::Clamp(from.z + delta.z * tf, z0 + inset, z0 + _cellSize - inset)};
+    Vector3 p{std::clamp(from.x + delta.x * tf, x0 + inset, x0 + _cellSize - inset), from.y,
+              std::clamp(from.z + delta.z * tf, z0 + inset, z0 + _cellSize - inset)};
     const float restX = to.x - p.x;
     const float restZ = to.z - p.z;
     if (hitAxis != 0) p.x = SlideAxis(0, p.x, restX, ix, iz);
