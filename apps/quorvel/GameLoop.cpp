@@ -8,6 +8,7 @@
 
 #include "apps/quorvel/Game.h"
 #include "apps/quorvel/Presentation.h"
+#include "apps/quorvel/ProcessClock.h"
 #include "engine/scene/Runtime.h"
 #include "src/container/MonoContainer.h"
 #include "src/currency/WalletsFacade.h"
@@ -83,6 +84,7 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
         if (game.Prefs().HasPending()) game.Prefs().Flush();
         if (auto* audio = game.Audio()) audio->Update(dt);
         platform.Present();
+        if (!summary.FirstFrameMs) summary.FirstFrameMs = MillisecondsSinceProcessStart();
         ++summary.Frames;
     }
     if (options.Screenshot) {
@@ -120,6 +122,8 @@ std::string ReportJson(const RunSummary& summary) {
     report["frameMs"] = {{"median", summary.FrameMs.Median()},
                          {"p99", summary.FrameMs.Percentile(0.99)},
                          {"max", summary.FrameMs.Max()}};
+    if (summary.FirstFrameMs) report["firstFrameMs"] = *summary.FirstFrameMs;
+    else report["firstFrameMs"] = nullptr;
     report["wallets"] = summary.Wallets;
     report["screens"] = nlohmann::ordered_json::parse(summary.ScreensJson);
     if (summary.PlayerState) {

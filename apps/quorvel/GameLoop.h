@@ -35,6 +35,7 @@ struct RunSummary {
     std::string ActiveScene;
     std::size_t Entities = 0;
     FrameTimeStats FrameMs; // CPU time of the frames' Ticks, milliseconds (bounded statistics)
+    std::optional<double> FirstFrameMs; // process start to the first frame presented
     // Balances as the application's wallets facade holds them (player, round reward, offline
     // earnings); empty without one.
     std::vector<std::int64_t> Wallets;
@@ -52,7 +53,8 @@ struct RunSummary {
 RunSummary RunFrames(Game& game, Presentation& presentation, const Options& options,
                      const volatile bool& stopRequested);
 
-// {"frames", "gameSeconds", "activeScene", "entities", "frameMs": {"median", "p99", "max"}, "wallets",
+// {"frames", "gameSeconds", "activeScene", "entities", "frameMs": {"median", "p99", "max"},
+//  "firstFrameMs" (null without frames), "wallets",
 //  ..., "economy": {"money", "garbage", "piecesSpawned", "piecesOnWater", "piecesCollected",
 //  "blocksSold", "moneyInFlight", "moneyEarned", "moneySpent", "tiles": {"garbage", "forSale",
 //  "ground", "locked"}, "botBlocksMade", "blocksFromStorage"} or null,

@@ -5,6 +5,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
 #include "src/game/app/GIProvider.h"
+#include "src/game/app/LoadingIndicator.h"
 
 namespace Modules::Quorvel::App {
 
@@ -38,6 +39,7 @@ void RegisterAppTypes(Engine::Scene::TypeRegistry& types) {
     types.Register<AppStartup>("AppStartup");
     types.Register<FPSLocker>("FPSLocker");
     types.Register<GIProvider>("GIProvider");
+    types.Register<LoadingIndicator>("LoadingIndicator");
 }
 
 } // namespace Modules::Quorvel::App

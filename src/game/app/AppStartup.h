@@ -38,7 +38,7 @@ protected:
     void Awake() override;
 };
 
-// Document names: AppStartup, FPSLocker, GIProvider.
+// Document names: AppStartup, FPSLocker, GIProvider, LoadingIndicator.
 void RegisterAppTypes(Engine::Scene::TypeRegistry& types);
 
 } // namespace Modules::Quorvel::App
