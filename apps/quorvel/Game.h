@@ -48,8 +48,9 @@ public:
     Engine::Prefs::PlatformPrefs& Prefs() { return _prefs; }
     // The saved round, in the same store as the preferences (a runtime service for the game).
     Modules::Quorvel::Save::RoundArchive& Rounds() { return _rounds; }
-    // Writes the round in play now (when it changed) and makes the store durable: for the moments
-    // the app pauses, goes to the background or quits.
+    // Writes the round in play now (when it changed) and makes the store durable: between frames,
+    // before the scenes go. (A pause or a quit asks the round's save system instead, through the
+    // platform's flush hook: Rounds().RequestSave().)
     void SaveRound();
     Engine::Haptics::IHaptics& Haptics() { return *_haptics; }
     Engine::Ui::EventSystem& Events() { return _events; }

@@ -23,7 +23,7 @@ std::unique_ptr<Presentation> Presentation::Create(Game& game, Engine::Platform:
     Engine::Platform::IPlatform& platform = *presentation->_platform;
     game.AttachPlatform(platform);
     platform.SetFlushHook([&game] {
-        game.SaveRound();
+        game.Rounds().RequestSave();
         game.Prefs().Flush();
     });
     if (platform.HasGraphics()) {

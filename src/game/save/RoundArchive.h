@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/prefs/IRecordStore.h"
 #include "src/game/save/SavedRound.h"
@@ -47,12 +48,18 @@ public:
     // Makes what was written survive a power loss (the store's Flush).
     bool Flush() { return _store->Flush(); }
 
-    // The live round's save-now (set by the system that saves it, reset when it goes): called when
-    // the app pauses or quits. Nothing happens without one.
+    // The live round's save-now (set by the system that saves it, reset when it goes), for the
+    // moments between frames when the round must be stored as it is: the application quitting or
+    // taking its scenes down. Nothing happens without one.
     void SetSaveNow(std::function<void()> saveNow) { _saveNow = std::move(saveNow); }
     void SaveNow() {
         if (_saveNow) _saveNow();
     }
+    // Asks for a write (and a flush) in the next run of the save system: the app is pausing, going
+    // to the background or quitting. Platforms report that while a frame is being polled, so the
+    // round is written at the end of that frame's game systems, once, like any other write.
+    void RequestSave() { _saveRequested = true; }
+    bool TakeSaveRequest() { return std::exchange(_saveRequested, false); }
 
     // For the run report.
     std::int64_t Writes() const { return _writes; }
@@ -66,6 +73,7 @@ private:
     std::int64_t _writes = 0;
     std::optional<std::int64_t> _lastWriteFrame;
     std::function<void()> _saveNow;
+    bool _saveRequested = false;
 };
 
 } // namespace Modules::Quorvel::Save

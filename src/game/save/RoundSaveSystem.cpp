@@ -85,11 +85,18 @@ void RoundSaveSystem::Run() {
     const Fingerprint now = Read();
     const Fingerprint before = _previousFrame;
     _previousFrame = now;
+    const bool pausing = _archive->TakeSaveRequest();
     if (_written && now == *_written) {
-        _lastWriteTime = Now(); // unchanged rounds do not wait: the next change counts from here
+        if (pausing) _archive->Flush(); // what the last write left unsynced
+        _lastWriteTime = Now();         // unchanged rounds do not wait: the next change counts from here
         return;
     }
     if (Frame() == _lastWriteFrame) return;
+    if (pausing) {
+        Write(now);
+        _archive->Flush();
+        return;
+    }
 
     const General::EconomyLedger& saved = _written ? _written->Ledger : General::EconomyLedger{};
     const bool purchase = !_tilesBought->IsEmpty() || !_upgrades->IsEmpty();
@@ -106,7 +113,6 @@ bool RoundSaveSystem::SaveNow() {
     if (_archive == nullptr) return false;
     const Fingerprint now = Read();
     if (_written && now == *_written) return true;
-    if (Frame() == _lastWriteFrame) return false;
     return Write(now);
 }
 

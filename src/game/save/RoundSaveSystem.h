@@ -32,9 +32,11 @@ class RoundArchive;
 //   - a purchase completed this frame (a tile bought, a storage upgrade or a bot),
 //   - a sale settled (blocks sold or money earned since the last write, none this frame),
 //   - the level number changed,
+//   - the app is pausing, going to the background or quitting (the archive's RequestSave; this
+//     write is flushed, so it survives a power loss too),
 //   - or SaveEverySeconds of real time passed since the last write.
-// The archive's save-now (the app pausing, quitting, or taking its scenes down) writes it too, when
-// it changed. A write that fails is tried again at the next occasion.
+// The archive's save-now (between frames: the application taking its scenes down) writes it too,
+// when it changed. A write that fails is tried again at the next occasion.
 class RoundSaveSystem final : public Engine::Ecs::IEcsInitSystem,
                               public Engine::Ecs::IEcsRunSystem,
                               public Engine::Ecs::IEcsDestroySystem {
@@ -56,7 +58,7 @@ public:
     void Run() override;
     void Destroy() override;
 
-    // Writes the round now unless it was written this frame or has not changed. True when the
+    // Writes the round now unless it has not changed: for the moments between frames. True when the
     // round in the archive is the current one afterwards.
     bool SaveNow();
 

@@ -8,12 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/quorvel/Presentation.h"
 #include "engine/core/Log.h"
+#include "engine/platform/InputScript.h"
 #include "engine/prefs/SqliteRecordStore.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTestDriver.h"
 #include "src/game/save/RoundArchive.h"
 #include "src/game/save/RoundSaveSystem.h"
+#include "src/game/save/RoundState.h"
 #include "src/game/save/SavedRound.h"
 #include "tests/apps/quorvel_save/SaveSession.h"
 
@@ -45,6 +48,17 @@ int CountGround(const std::map<std::string, TileSeen>& tiles) {
     }));
 }
 
+// Tiles bought or built on, read straight from the world (cheap enough for every frame).
+int GroundNow(Session& s) {
+    int ground = 0;
+    auto& tiles = s.World().GetFilter<Engine::Ecs::Inc<General::Tile>>();
+    for (int i : tiles)
+        if (tiles.Get<General::Tile>(i).State == TileState::Ground &&
+            !tiles.GetEntity(i).Has<General::LockedTile>())
+            ++ground;
+    return ground;
+}
+
 // The money counter's text, once the gameplay screen has made one.
 std::optional<std::string> MoneyText(Session& s) {
     auto& counters = s.World().GetFilter<Engine::Ecs::Inc<General::ResourcesCounter>>();
@@ -63,7 +77,7 @@ TEST(SaveRestore, ABoughtRoundComesBackWithItsMoneyTilesAndBooksAndNoCelebration
         first.RunUntilPlaying(1);
         groundAtStart = CountGround(first.Tiles());
         // Play until two tiles are bought (about a minute and a half of game time).
-        for (int frame = 0; frame < 15000 && CountGround(first.Tiles()) < groundAtStart + 2; ++frame)
+        for (int frame = 0; frame < 15000 && GroundNow(first) < groundAtStart + 2; ++frame)
             first.Frame();
         first.Frames(17); // somewhere between two saves, with coins and blocks in the air
         tilesBefore = first.Tiles();
@@ -85,8 +99,9 @@ TEST(SaveRestore, ABoughtRoundComesBackWithItsMoneyTilesAndBooksAndNoCelebration
     EXPECT_EQ(second.Tiles(), tilesBefore);
     EXPECT_EQ(after.Money, before.Money + before.MoneyInFlight);
     EXPECT_EQ(after.Garbage, before.Garbage);
-    EXPECT_EQ(after.PiecesOnWater, before.PiecesOnWater);
-    EXPECT_EQ(after.PiecesCollected, before.PiecesCollected);
+    // The pieces on the water came back: counted again as they were put back, and none twice.
+    EXPECT_EQ(after.PiecesSpawned, before.PiecesSpawned);
+    EXPECT_LE(after.PiecesCollected - before.PiecesCollected, 5) << "the player only stood at the start";
     EXPECT_EQ(after.MoneySpent, before.MoneySpent);
     EXPECT_EQ(after.MoneyEarned, before.MoneyEarned + before.MoneyInFlight);
     ExpectBooks(after, StartMoney, "after restoring");
@@ -130,7 +145,7 @@ TEST(SaveRestore, WritesFollowPurchasesAndChangesAtMostOnceAFrameAndStopWhenNoth
     session.RunUntilPlaying(1);
     auto& rounds = session.Game->Rounds();
     const auto& clock = session.Game->GetRuntime().GetClock();
-    int ground = CountGround(session.Tiles());
+    int ground = GroundNow(session);
     int purchases = 0;
     // What the player would miss after a kill: the round differing from its last write.
     auto state = [&] {
@@ -155,7 +170,7 @@ TEST(SaveRestore, WritesFollowPurchasesAndChangesAtMostOnceAFrameAndStopWhenNoth
         }
         if (changedSince >= 0.0) longestUnwritten = std::max(longestUnwritten, now - changedSince);
         writes = rounds.Writes();
-        const int groundNow = CountGround(session.Tiles());
+        const int groundNow = GroundNow(session);
         if (groundNow > ground) {
             ++purchases;
             EXPECT_EQ(rounds.LastWriteFrame(), clock.FrameCount())
@@ -168,6 +183,49 @@ TEST(SaveRestore, WritesFollowPurchasesAndChangesAtMostOnceAFrameAndStopWhenNoth
     // system's turn in its frame).
     EXPECT_LE(longestUnwritten, Modules::Quorvel::Save::RoundSaveSystem::SaveEverySeconds + 2 * Dt + 1e-6);
     EXPECT_GT(writes, 6000 * Dt / Modules::Quorvel::Save::RoundSaveSystem::SaveEverySeconds);
+}
+
+TEST(SaveRestore, GoingToTheBackgroundLeavesTheRoundAsItIsInTheStore) {
+    const auto data = ScratchFolder("background");
+    // The game as the binary runs it: the presentation connects the platform's pause to the save.
+    Quorvel::App::Game game(std::string(QUORVEL_SOURCE_DIR) + "/assets", data, nullptr);
+    Engine::Platform::PlatformDesc desc;
+    desc.Backend = Engine::Platform::PlatformBackend::Headless;
+    desc.TargetFrameRate = 0;
+    constexpr int Background = 2000; // polls: well into the round, between two periodic writes
+    auto script = Engine::Platform::InputScript::Parse(R"([{"frame": )" + std::to_string(Background) +
+                                                           R"(, "type": "background"},
+            {"frame": )" + std::to_string(Background + 5) + R"(, "type": "foreground"}])",
+                                                       "lifecycle.json");
+    ASSERT_TRUE(script.Script) << script.Error;
+    desc.Script = std::move(*script.Script);
+    std::string error;
+    auto presentation = Quorvel::App::Presentation::Create(game, desc, error);
+    ASSERT_TRUE(presentation) << error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    Modules::Quorvel::Autoplay::Autoplay player(game.GetRuntime());
+    auto& platform = presentation->Platform();
+    platform.SetInputSource(&player);
+    while (!platform.Paused() && platform.PollCount() <= Background)
+        game.GetRuntime().Tick(Dt);
+    ASSERT_TRUE(platform.Paused()) << "polls " << platform.PollCount();
+    // Written in the frame the pause arrived, as the game systems left it.
+    EXPECT_EQ(game.Rounds().LastWriteFrame(), game.GetRuntime().GetClock().FrameCount());
+    auto* root = game.GetRuntime().FindObjectOfType<Modules::RootEcs::EcsStartup>();
+    auto* gameData = game.GetRuntime().Services().Get<General::CurrentGameData>();
+    ASSERT_TRUE(root != nullptr && gameData != nullptr);
+    const auto economy = Quorvel::App::ReadEconomy(game.GetRuntime(), *root->GetWorld());
+    ASSERT_TRUE(economy.has_value());
+    Engine::Prefs::SqliteRecordStore store(data);
+    const auto stored = store.Read(RoundArchive::RecordName);
+    ASSERT_TRUE(stored.has_value());
+    const Json round = Json::parse(stored->Data);
+    EXPECT_EQ(round.at("money").get<std::int64_t>(), economy->Money + economy->MoneyInFlight);
+    EXPECT_EQ(round.at("ledger").at("moneySpent").get<std::int64_t>(), economy->MoneySpent);
+    EXPECT_GT(economy->MoneyEarned, 0) << "nothing happened before the pause";
+    platform.WaitWhilePaused();
+    EXPECT_FALSE(platform.Paused());
+    platform.SetInputSource(nullptr);
 }
 
 TEST(SaveRestore, ARoundThatNoLongerFitsItsLevelKeepsWhatMatchesAndSaysSo) {

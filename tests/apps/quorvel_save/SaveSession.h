@@ -74,13 +74,21 @@ struct Session {
     Modules::Quorvel::General::CurrentGameData* Data() {
         return Game->GetRuntime().Services().Get<Modules::Quorvel::General::CurrentGameData>();
     }
-    // Ticks until the play scene's game has been built (its systems initialised, the saved round
-    // restored), then `more` frames.
+    // Ticks until the play scene's game runs on its level (the level's tiles are there and
+    // initialised, the saved round restored into them), then `more` frames.
     void RunUntilPlaying(int more = 0) {
-        for (int i = 0; i < 600 && Data() == nullptr; ++i)
+        for (int i = 0; i < 900 && !LevelUp(); ++i)
             Frame();
-        ASSERT_NE(Data(), nullptr) << "the play scene never started";
+        ASSERT_TRUE(LevelUp()) << "the level never came up";
         Frames(more);
+    }
+    bool LevelUp() {
+        if (Data() == nullptr) return false;
+        auto* root = Game->GetRuntime().FindObjectOfType<Modules::RootEcs::EcsStartup>();
+        if (root == nullptr || root->GetWorld() == nullptr) return false;
+        auto& world = *root->GetWorld();
+        return !world.GetFilter<Engine::Ecs::Inc<Modules::Quorvel::General::Tile>>().IsEmpty() &&
+               world.GetFilter<Engine::Ecs::Inc<Modules::Quorvel::General::InitTileSignal>>().IsEmpty();
     }
     Engine::Ecs::World& World() {
         auto* root = Game->GetRuntime().FindObjectOfType<Modules::RootEcs::EcsStartup>();
