@@ -231,9 +231,10 @@ bool SqliteRecordStore::Write(std::string_view name, int version, std::string_vi
 
 bool SqliteRecordStore::Flush() {
     if (_db == nullptr) return false;
-    // A checkpoint syncs the WAL, copies it into the file and syncs that; PASSIVE never waits for
-    // the preferences' connection.
-    const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // A checkpoint syncs the WAL, copies it into the file and syncs that. TRUNCATE then empties
+    // the WAL, so no log older than the file is left beside it (the preferences take such a log for
+    // a stray one); it waits for the preferences' connection at most the busy timeout.
+    const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc == SQLITE_OK) return true;
     _problem = ErrorText(_db, rc);
     if (!_failing) Core::Log::Warning("Records: cannot flush " + Quoted(_path) + " (" + _problem + ")");

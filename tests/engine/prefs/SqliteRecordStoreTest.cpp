@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Engine::Prefs {
@@ -51,6 +53,29 @@ TEST(SqliteRecordStore, RecordsShareThePreferencesFileInATableOfTheirOwn) {
     EXPECT_EQ(raw.Rows("SELECT key, value FROM prefs"), std::vector<std::string>{"zd_current_level|3"});
     EXPECT_EQ(raw.Rows("SELECT name, version FROM saved_records"), std::vector<std::string>{"round|2"});
     EXPECT_EQ(raw.Rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    EXPECT_TRUE(warnings.Take().empty());
+}
+
+TEST(SqliteRecordStore, AProcessKilledAfterAFlushLeavesItsRecordsAndNoLogToSetAside) {
+    TempFolder folder;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SqlitePrefs prefs(folder.Path());
+        SqliteRecordStore records(folder.Path());
+        prefs.SetInt("zd_current_level", 2);
+        const bool ok = prefs.Flush() && records.Write("round", 1, "before the pause") && records.Flush();
+        _exit(ok ? 0 : 1); // killed in the background: nothing is closed
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    WarningCapture warnings;
+    SqlitePrefs prefs(folder.Path());
+    SqliteRecordStore records(folder.Path());
+    EXPECT_EQ(prefs.GetInt("zd_current_level"), 2);
+    ASSERT_TRUE(records.Read("round").has_value());
+    EXPECT_EQ(records.Read("round")->Data, "before the pause");
     EXPECT_TRUE(warnings.Take().empty());
 }
 
