@@ -94,11 +94,11 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
     }
     summary.GameSeconds = runtime.GetClock().TimeAsDouble();
     summary.ActiveScene = game.ActiveSceneName();
-    if (auto* root = runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>())
     if (auto* audio = game.Audio()) {
         summary.AudioStarted.emplace(audio->Started().begin(), audio->Started().end());
         summary.AudioPeak = audio->Peak();
     }
+    if (auto* root = runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>())
         if (auto* world = root->GetWorld()) {
             summary.Entities = world->AliveCount();
             ReadGameState(*world, summary);
@@ -168,10 +168,6 @@ std::string ReportJson(const RunSummary& summary) {
         report["storage"] = nlohmann::ordered_json::array();
         report["bots"] = nlohmann::ordered_json::array();
     }
-    return report.dump(2) + "\n";
-}
-
-} // namespace Quorvel::App
     report["save"] = {{"version", summary.Save.Version},
                       {"writes", summary.Save.Writes},
                       {"lastWriteFrame", summary.Save.LastWriteFrame ? nlohmann::ordered_json(*summary.Save.LastWriteFrame)
@@ -181,3 +177,7 @@ std::string ReportJson(const RunSummary& summary) {
     } else {
         report["audio"] = nullptr;
     }
+    return report.dump(2) + "\n";
+}
+
+} // namespace Quorvel::App

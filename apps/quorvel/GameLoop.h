@@ -45,6 +45,9 @@ struct RunSummary {
     std::optional<std::array<float, 2>> JoystickInput; // absent without a joystick
     std::optional<EconomyReport> Economy;              // absent without a round being played
     SaveReport Save;
+    // Sounds started by name and the mix's largest absolute sample; absent without sound.
+    std::optional<std::map<std::string, std::int64_t>> AudioStarted;
+    float AudioPeak = 0.0f;
 };
 
 // Ticks the game until the options' frame or game-time limit, a quit request of the platform or a
