@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "engine/core/Compat.h"
 
@@ -79,6 +80,20 @@ const std::map<std::string, Flag>& Flags() {
              o.Autoplay = true;
              return std::optional<std::string>{};
          }}},
+        {"--record", {"FILE", [](Options& o, const std::string& v) {
+             o.Record = v;
+             return Expect(!v.empty(), "--record", v, "a file name");
+         }}},
+        {"--sample-every", {"S", [](Options& o, const std::string& v) {
+             double s = 0;
+             bool ok = ParseNumber(v, s) && s > 0;
+             o.SampleEvery = s;
+             return Expect(ok, "--sample-every", v, "a number of game seconds above 0");
+         }}},
+        {"--replay", {"FILE", [](Options& o, const std::string& v) {
+             o.Replay = v;
+             return Expect(!v.empty(), "--replay", v, "a file name");
+         }}},
         {"--screen", {"WxH", [](Options& o, const std::string& v) {
              const auto size = Engine::Platform::ParseScreenSize(v);
              if (size) o.Screen = *size;
@@ -134,6 +149,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (auto error = flag->second.Apply(options, value)) return ParseError{*error};
     }
+    // A recording fixes the seed, the frame times, the screen and every input event.
+    if (options.Replay) {
+        for (const auto& [given, name] : {std::pair{options.Autoplay, "--autoplay"},
+                                          std::pair{options.Input.has_value(), "--input"},
+                                          std::pair{options.Seed.has_value(), "--seed"},
+                                          std::pair{options.FixedDt.has_value(), "--fixed-dt"}})
+            if (given) return ParseError{std::string("--replay: ") + name + " cannot be changed in a replay (the recording fixes it)"};
+    }
     // With --autoplay a script may only press keys (checked once it is read): the automatic player
     // has the pointer.
     return options;
@@ -154,6 +177,13 @@ std::string UsageText() {
            "  --autoplay          an automatic player plays the round through the pointer:\n"
            "                      collects garbage, sells it at the base, buys tiles,\n"
            "                      bots and storage upgrades (an --input beside it: keys only)\n"
+           "  --record FILE       write the run's seed, frame times and input events (the\n"
+           "                      automatic player's too) to FILE\n"
+           "  --replay FILE       play a recording back: the same frames from the same input\n"
+           "                      (a fresh data folder unless --data is given); the report's\n"
+           "                      \"stateHash\" is the same for every replay on one build\n"
+           "  --sample-every S    every S game seconds the report's \"samples\" note the resident\n"
+           "                      memory, the entities and the scene objects\n"
            "  --screen WxH        headless and offscreen screen size in pixels (default 1280x720)\n"
            "  --screenshot FILE   render offscreen and write the last frame as a PNG\n"
            "  --check-assets [DIR] check every document under DIR (default: the game's assets)\n"

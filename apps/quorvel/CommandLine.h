@@ -18,12 +18,17 @@ struct Options {
     std::optional<double> Seconds;       // stop after this much game time
     std::optional<double> FixedDt;       // every frame advances exactly this much real time
     std::optional<std::uint32_t> Seed;   // fixes every random draw
+    std::optional<int> Level;            // start at this level (1 = the first), saved as the current one
     std::optional<std::string> DataDir;  // where the game keeps its files
     std::optional<std::string> Report;   // JSON summary written at exit
     std::optional<std::string> Screenshot;  // render offscreen, write this PNG after the last frame
     std::optional<std::string> CheckAssets; // validate documents under this folder and exit
     std::optional<std::string> Input;    // scripted pointer and key events (GameInput.h)
     bool Autoplay = false;               // the automatic player drives the pointer
+    std::optional<std::string> Record;   // write the run's seed, frame times and input here
+    std::optional<std::string> Replay;   // play a recording back (Replay.h)
+    std::vector<double> FrameTimes;      // a replay's frame times, one a frame (without FixedDt)
+    std::optional<double> SampleEvery;   // game seconds between the report's resource samples
     Engine::Platform::ScreenSize Screen; // headless screen size, pixels
     bool Help = false;
 };

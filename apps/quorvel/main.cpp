@@ -13,6 +13,7 @@
 #include "apps/quorvel/GameLoop.h"
 #include "apps/quorvel/GameTypes.h"
 #include "apps/quorvel/Presentation.h"
+#include "apps/quorvel/Replay.h"
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Random.h"
@@ -58,6 +59,21 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+    // A replay takes the run's seed, frame times, screen and input from its recording.
+    std::optional<Recording> replay;
+    if (options.Replay) {
+        auto loaded = LoadRecording(*options.Replay);
+        if (!loaded.Value) {
+            std::cerr << "quorvel: --replay: " << loaded.Error << "\n";
+            return 2;
+        }
+        replay = std::move(loaded.Value);
+        options.Seed = replay->Seed;
+        options.FixedDt = replay->FixedDt;
+        options.FrameTimes = replay->FrameTimes;
+        options.Screen = replay->Screen;
+        if (!options.Frames && !options.Seconds) options.Frames = replay->Frames;
+    }
     if (options.Seed) Engine::Core::Random::InitState(*options.Seed);
 
     Engine::Platform::PlatformDesc desc;
@@ -79,16 +95,21 @@ int main(int argc, char** argv) {
                 }
         desc.Script = std::move(script.Script);
     }
+    if (replay) desc.Script = std::move(replay->Events);
     // A run with a fixed frame time is a simulation: no waiting between frames.
-    if (options.FixedDt) desc.TargetFrameRate = 0;
+    if (options.FixedDt || !options.FrameTimes.empty()) desc.TargetFrameRate = 0;
     if (options.Screenshot) {
         desc.Backend = Engine::Platform::PlatformBackend::Offscreen;
     } else if (options.Headless) {
         desc.Backend = Engine::Platform::PlatformBackend::Headless;
     }
 
-    const std::filesystem::path dataFolder =
-        options.DataDir ? std::filesystem::path(*options.DataDir) : Engine::Prefs::DefaultDataFolder();
+    // A replay starts from no saved round (and writes over none) unless told where to keep its files.
+    std::optional<ScratchFolder> replayData;
+    if (replay && !options.DataDir) replayData.emplace("quorvel-replay");
+    const std::filesystem::path dataFolder = options.DataDir     ? std::filesystem::path(*options.DataDir)
+                                             : replayData        ? replayData->Path()
+                                                                 : Engine::Prefs::DefaultDataFolder();
     Game game(DefaultAssetsFolder(), dataFolder, std::make_unique<Engine::Haptics::RecordingHaptics>());
     std::string error;
     auto presentation = Presentation::Create(game, desc, error);
@@ -127,8 +148,23 @@ int main(int argc, char** argv) {
         autoplay.emplace(game.GetRuntime());
         presentation->Platform().SetInputSource(&*autoplay);
     }
+    Engine::Platform::InputRecorder recorder;
+    if (options.Record) presentation->Platform().SetInputObserver(&recorder);
     const RunSummary summary = RunFrames(game, *presentation, options, stopRequested);
     if (autoplay) presentation->Platform().SetInputSource(nullptr);
+    if (options.Record) {
+        presentation->Platform().SetInputObserver(nullptr);
+        Recording header;
+        header.Seed = options.Seed.value_or(0);
+        header.FixedDt = options.FixedDt;
+        header.FrameTimes = summary.FrameTimes;
+        header.Frames = summary.Frames;
+        header.Screen = options.Screen;
+        if (!WriteFile(*options.Record, RecordingJson(header, recorder))) {
+            std::cerr << "quorvel: --record: cannot write \"" << *options.Record << "\"\n";
+            return 1;
+        }
+    }
     if (options.Report && !WriteFile(*options.Report, ReportJson(summary))) {
         std::cerr << "quorvel: --report: cannot write \"" << *options.Report << "\"\n";
         return 1;

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/StateHash.h"
 #include "engine/ecs/Assert.h"
 
 namespace Engine::Ecs {
@@ -64,6 +65,8 @@ public:
     // Position of this pool among the world's pools (creation order).
     int Index() const { return _index; }
     World& GetWorld() const { return *_world; }
+    // Adds the record of id (which must own one) to a state hash; tags add nothing.
+    virtual void HashRecord(Core::StateHasher& hasher, std::int32_t id) const = 0;
 
 protected:
     friend class World;
@@ -222,6 +225,10 @@ private:
     }
 
     void ReleaseErased(std::int32_t id) override { Release(id); }
+
+    void HashRecord(Core::StateHasher& hasher, std::int32_t id) const override {
+        if constexpr (!IsTag) Core::HashState(hasher, const_cast<Pool*>(this)->Ref(id));
+    }
 
     void FreeHeld() override {
         if constexpr (!IsTag) {

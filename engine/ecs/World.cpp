@@ -1,5 +1,6 @@
 #include "engine/ecs/World.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace Engine::Ecs {
@@ -188,6 +189,31 @@ std::vector<std::string> World::ComponentNames(Entity entity) const {
             names.push_back(_pools[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]->TypeName());
     }
     return names;
+}
+
+void World::HashState(Core::StateHasher& hasher) const {
+    std::vector<const PoolBase*> pools;
+    pools.reserve(_pools.size());
+    for (const auto& pool : _pools) pools.push_back(pool.get());
+    std::sort(pools.begin(), pools.end(),
+              [](const PoolBase* a, const PoolBase* b) { return a->TypeName() < b->TypeName(); });
+    hasher.Add(static_cast<std::uint64_t>(_aliveCount));
+    for (std::size_t id = 0; id < _entities.size(); ++id)
+        if (_entities[id].Alive) {
+            hasher.Add(id);
+            hasher.Add(_entities[id].Generation);
+        }
+    std::vector<std::int32_t> owners;
+    for (const PoolBase* pool : pools) {
+        hasher.Text(pool->TypeName());
+        owners.assign(pool->Owners().begin(), pool->Owners().end());
+        std::sort(owners.begin(), owners.end());
+        hasher.Add(owners.size());
+        for (const std::int32_t id : owners) {
+            hasher.Add(static_cast<std::uint64_t>(id));
+            pool->HashRecord(hasher, id);
+        }
+    }
 }
 
 std::string World::Describe(Entity entity) const {

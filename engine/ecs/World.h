@@ -81,6 +81,9 @@ public:
     std::vector<std::string> ComponentNames(Entity entity) const;
     // "Entity 12:3 [Position, Velocity]"; "Entity 12:3 (dead)" for a stale handle.
     std::string Describe(Entity entity) const;
+    // Every alive entity's id, generation and components (type names and records, see
+    // engine/core/StateHash.h), in an order that does not depend on how pools were created.
+    void HashState(Core::StateHasher& hasher) const;
     int PoolCount() const { return static_cast<int>(_pools.size()); }
     int FilterCount() const { return static_cast<int>(_filterList.size()); }
     // Unique for the life of the process; handles compare it to tell this world from a later one.

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/InputRecorder.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/InputSource.h"
 #include "engine/platform/InputState.h"
@@ -72,6 +73,9 @@ public:
     virtual std::int64_t PollCount() const = 0;
     // A live source asked every poll after the script (null: none). Not owned.
     virtual void SetInputSource(InputSource* source) = 0;
+    // Told every event as it is applied, whatever its origin, with the poll count (null: none).
+    // Not owned.
+    virtual void SetInputObserver(InputObserver* observer) = 0;
 
     // Window closed, Escape or the back key (sticky), or RequestQuit.
     virtual bool QuitRequested() const = 0;

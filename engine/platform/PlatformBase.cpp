@@ -40,6 +40,7 @@ std::string DescProblem(const PlatformDesc& desc) {
 void PlatformBase::Apply(const InputEvent& event) {
     const bool wasPaused = Paused();
     const bool wasQuit = QuitRequested();
+    if (_observer) _observer->Observe(_polls, event);
     switch (event.Kind) {
     case InputEventKind::FocusLost:
         _focusLost = true;

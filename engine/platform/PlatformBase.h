@@ -14,6 +14,7 @@ public:
     const InputState& Input() const override { return _mapper.State(); }
     std::int64_t PollCount() const override { return _polls; }
     void SetInputSource(InputSource* source) override { _source = source; }
+    void SetInputObserver(InputObserver* observer) override { _observer = observer; }
     bool QuitRequested() const override { return _mapper.State().QuitRequested; }
     void RequestQuit() override;
     bool Paused() const override { return _focusLost || _background; }
@@ -50,6 +51,7 @@ private:
     InputMapper _mapper;
     std::optional<InputScript> _script;
     InputSource* _source = nullptr;
+    InputObserver* _observer = nullptr;
     FramePacer _pacer;
     std::function<void()> _flush;
     std::int64_t _polls = 0;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "engine/core/StateHash.h"
 #include "engine/scene/Object.h"
 
 namespace Engine::Scene {
@@ -71,5 +72,11 @@ public:
     bool operator==(const T* other) const { return Get() == other; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 };
+
+// In a state hash a Ref is its target's instance id (0: empty or gone), never an address.
+inline void StateHashOf(Core::StateHasher& hasher, const RefBase& ref) {
+    const Object* target = ref.GetObject();
+    hasher.Add(target != nullptr ? target->InstanceId() : 0);
+}
 
 } // namespace Engine::Scene
