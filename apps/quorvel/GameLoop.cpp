@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 #include <nlohmann/json.hpp>
 
 #include "apps/quorvel/Game.h"
 #include "apps/quorvel/Presentation.h"
 #include "apps/quorvel/ProcessClock.h"
+#include "apps/quorvel/Replay.h"
 #include "engine/scene/Runtime.h"
 #include "src/container/MonoContainer.h"
 #include "src/currency/WalletsFacade.h"
@@ -50,6 +56,31 @@ void ReadGameState(Engine::Ecs::World& world, RunSummary& summary) {
     }
 }
 
+std::int64_t ResidentKb() {
+#ifdef __linux__
+    // statm: total and resident pages.
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return 0;
+    long long total = 0;
+    long long resident = 0;
+    const bool read = std::fscanf(statm, "%lld %lld", &total, &resident) == 2;
+    std::fclose(statm);
+    return read ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
+#else
+    return 0;
+#endif
+}
+
+ResourceSample Sample(Engine::Scene::Runtime& runtime) {
+    ResourceSample sample;
+    sample.GameSeconds = runtime.GetClock().TimeAsDouble();
+    sample.ResidentKb = ResidentKb();
+    sample.SceneObjects = runtime.ObjectCount();
+    if (auto* root = runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>())
+        if (auto* world = root->GetWorld()) sample.Entities = static_cast<std::size_t>(world->AliveCount());
+    return sample;
+}
+
 } // namespace
 
 RunSummary RunFrames(Game& game, Presentation& presentation, const Options& options,
@@ -58,6 +89,7 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
     Engine::Platform::IPlatform& platform = presentation.Platform();
     RunSummary summary;
     bool screenshotRequested = false;
+    double nextSample = options.SampleEvery ? *options.SampleEvery : 0.0;
     while (!stopRequested && !platform.QuitRequested() && !LimitReached(options, summary.Frames, runtime.GetClock().TimeAsDouble())) {
         if (platform.Paused()) {
             platform.WaitWhilePaused();
@@ -69,7 +101,11 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
         if (auto* audio = game.Audio()) audio->SetFocused(true);
         if (!options.FixedDt) presentation.ApplySettings();
         const double paced = platform.NextFrame();
-        const double dt = options.FixedDt ? *options.FixedDt : paced;
+        const auto frame = static_cast<std::size_t>(summary.Frames);
+        const double dt = options.FixedDt                     ? *options.FixedDt
+                          : frame < options.FrameTimes.size() ? options.FrameTimes[frame]
+                                                              : paced;
+        if (options.Record && !options.FixedDt) summary.FrameTimes.push_back(dt);
         // The last frame of a limited run is the one the screenshot shows.
         if (options.Screenshot && presentation.Scene() && !screenshotRequested &&
             LimitReached(options, summary.Frames + 1, runtime.GetClock().TimeAsDouble() + dt)) {
@@ -86,6 +122,10 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
         platform.Present();
         if (!summary.FirstFrameMs) summary.FirstFrameMs = MillisecondsSinceProcessStart();
         ++summary.Frames;
+        if (options.SampleEvery && runtime.GetClock().TimeAsDouble() >= nextSample - 1e-9) {
+            summary.Samples.push_back(Sample(runtime));
+            nextSample += *options.SampleEvery;
+        }
     }
     if (options.Screenshot) {
         if (!presentation.Scene()) summary.ScreenshotError = "no graphics to take a screenshot with";
@@ -105,6 +145,7 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
             summary.Economy = ReadEconomy(runtime, *world);
             summary.ScreensJson = Modules::UICore::ScreensJson(Modules::UICore::CollectScreens(*world));
         }
+    summary.StateHash = StateHash(runtime);
     summary.Save = {Modules::Quorvel::Save::SavedRound::Version, game.Rounds().Writes(),
                     game.Rounds().LastWriteFrame()};
     Modules::Currency::WalletsFacade* wallets = nullptr;
@@ -177,6 +218,16 @@ std::string ReportJson(const RunSummary& summary) {
     } else {
         report["audio"] = nullptr;
     }
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(summary.StateHash));
+    report["stateHash"] = hash;
+    nlohmann::ordered_json samples = nlohmann::ordered_json::array();
+    for (const ResourceSample& sample : summary.Samples)
+        samples.push_back({{"gameSeconds", sample.GameSeconds},
+                           {"residentKb", sample.ResidentKb},
+                           {"entities", sample.Entities},
+                           {"sceneObjects", sample.SceneObjects}});
+    report["samples"] = std::move(samples);
     return report.dump(2) + "\n";
 }
 

@@ -29,6 +29,14 @@ struct SaveReport {
     std::optional<std::int64_t> LastWriteFrame; // absent before the first write
 };
 
+// What the run holds at a moment of game time (--sample-every).
+struct ResourceSample {
+    double GameSeconds = 0.0;
+    std::int64_t ResidentKb = 0; // resident memory of the process; 0 where the system does not say
+    std::size_t Entities = 0;
+    std::size_t SceneObjects = 0;
+};
+
 struct RunSummary {
     std::int64_t Frames = 0;
     double GameSeconds = 0.0;
@@ -45,6 +53,9 @@ struct RunSummary {
     std::optional<std::array<float, 2>> JoystickInput; // absent without a joystick
     std::optional<EconomyReport> Economy;              // absent without a round being played
     SaveReport Save;
+    std::uint64_t StateHash = 0; // Replay.h: the world's and the scene's state at the end
+    std::vector<double> FrameTimes; // each frame's seconds, kept for a recording without FixedDt
+    std::vector<ResourceSample> Samples;
     // Sounds started by name and the mix's largest absolute sample; absent without sound.
     std::optional<std::map<std::string, std::int64_t>> AudioStarted;
     float AudioPeak = 0.0f;
@@ -62,7 +73,9 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
 //  "blocksSold", "moneyInFlight", "moneyEarned", "moneySpent", "tiles": {"garbage", "forSale",
 //  "ground", "locked"}, "botBlocksMade", "blocksFromStorage"} or null,
 //  "storage": [{"level", "blocks", "capacity", "incoming"}], "bots": [{"position", "state", "blocks"}],
-//  "save": {"version", "writes", "lastWriteFrame" (null before the first write)}}
+//  "save": {"version", "writes", "lastWriteFrame" (null before the first write)},
+//  "stateHash": 16 hexadecimal digits,
+//  "samples": [{"gameSeconds", "residentKb", "entities", "sceneObjects"}] (empty without --sample-every)}
 std::string ReportJson(const RunSummary& summary);
 
 } // namespace Quorvel::App
