@@ -1,8 +1,9 @@
-# Precompiled headers. Measured on a fresh build, a test file spent about as long reading GoogleTest
-# and the standard library as compiling its own cases, and a module file about half its time reading
-# the standard library. Each header below is compiled once per build directory and reused by every
-# library (the first) or every test binary (the second); GCC falls back to the plain headers when a
-# target's flags do not fit, so a mismatch costs time, never a wrong build.
+# Precompiled headers. Measured with -ftime-report, a module file spent about two thirds of its time
+# parsing headers (mostly the standard library), a test file a fifth to a third (GoogleTest and the
+# standard library). Each header below is compiled once per build directory and reused by every
+# library (the first) or every test binary (the second). GCC is asked to warn when a target cannot
+# use it (-Winvalid-pch, an error here), so a target whose flags do not fit fails instead of
+# quietly building slower.
 # The browser build goes without them: it keeps every file honest about its own includes.
 if(EMSCRIPTEN)
   set(QUORVEL_PCH_DEFAULT OFF)
