@@ -48,7 +48,7 @@ TEST(GameBinaryInput, ScriptedDragMovesThePlayerAndTheReportShowsPlayerAndJoysti
     EXPECT_NEAR(position[0].get<double>(), 28 * 7 / 60.0, 0.01);
     EXPECT_NEAR(position[1].get<double>(), 0.0, 1e-6);
     EXPECT_NEAR(position[2].get<double>(), -4.0, 1e-4);
-    EXPECT_EQ(report["player"]["grounded"], false);
+    EXPECT_EQ(report["player"]["grounded"], true); // still on the ground tiles it starts on (x -6 ... 6)
     EXPECT_EQ(report["joystick"]["input"], nlohmann::json::array({1.0, 0.0}));
 
     // A broken script stops the binary before it starts, naming the place.

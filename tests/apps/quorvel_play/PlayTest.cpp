@@ -187,11 +187,11 @@ TEST(Play, ThePlayerCannotLeaveTheLevel) {
 }
 
 TEST(Play, OnGroundTheBodyRestsAtGroundHeightAndKicksUpDustWhileMoving) {
-    // Up and to the right from the start on the water onto the north-east island (its tiles
-    // cover x 2 ... 14, z 2 ... 10), then let go.
-    const int down = FirstInputFrame, up = FirstInputFrame + 90;
-    const std::string script =
-        Script({{down, "down", 600, 300}, {down + 2, "move", 800, 500}, {up, "up", 800, 500}});
+    // The player starts on the ground tiles south of the plant (x -6 ... 6, z -6 ... -2). Down off
+    // them onto the water, then back up onto them, then let go.
+    const int down = FirstInputFrame, turn = FirstInputFrame + 45, up = FirstInputFrame + 95;
+    const std::string script = Script(
+        {{down, "down", 640, 300}, {down + 2, "move", 640, 100}, {turn, "move", 640, 500}, {up, "up", 640, 500}});
     const auto data = ScratchFolder("ground");
     PlayRun run(script, data);
     run.RunTo(down);
@@ -200,12 +200,20 @@ TEST(Play, OnGroundTheBodyRestsAtGroundHeightAndKicksUpDustWhileMoving) {
     const Engine::Ecs::Entity player = players.GetEntity(0);
     const General::PlayerComponent& parts = players.Get<General::PlayerComponent>(0);
     ASSERT_TRUE(parts.Visuals && parts.GroundParticles && parts.WaterParticles && parts.Ripples);
-    EXPECT_FALSE(player.Has<General::GroundedTag>());
+    EXPECT_TRUE(player.Has<General::GroundedTag>());
 
-    run.RunTo(up - 5);
-    const Vector3 onIsland = *run.PlayerPosition();
-    EXPECT_GT(onIsland.x, 2.5f);
-    EXPECT_GT(onIsland.z, 2.5f);
+    run.RunTo(turn - 2);
+    const Vector3 onWater = *run.PlayerPosition();
+    EXPECT_LT(onWater.z, -6.5f);
+    EXPECT_FALSE(player.Has<General::GroundedTag>());
+    EXPECT_TRUE(parts.WaterParticles->IsEmitting());
+    EXPECT_FALSE(parts.GroundParticles->IsEmitting());
+    EXPECT_TRUE(parts.Ripples->GetGameObject().ActiveSelf());
+
+    run.RunTo(up - 2);
+    const Vector3 onGround = *run.PlayerPosition();
+    EXPECT_GT(onGround.z, -5.5f);
+    EXPECT_LT(onGround.z, -2.5f);
     EXPECT_TRUE(player.Has<General::GroundedTag>());
     EXPECT_TRUE(parts.GroundParticles->IsEmitting());
     EXPECT_FALSE(parts.WaterParticles->IsEmitting());
