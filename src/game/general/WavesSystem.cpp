@@ -1,6 +1,7 @@
 #include "src/game/general/WavesSystem.h"
 
 #include <cmath>
+#include <span>
 
 #include "engine/core/Log.h"
 #include "engine/core/Noise.h"
@@ -48,6 +49,32 @@ float WavesSystem::CalculatePosition(Vector3 pos) const {
     return sum;
 }
 
+void WavesSystem::CalculateHeights(const float* x, const float* z, float* heights, std::size_t count) const {
+    const float t = _ts->Time;
+    const float d = _wavesConfig.Dimension != 0 ? static_cast<float>(_wavesConfig.Dimension) : 1.0f;
+    for (std::size_t k = 0; k < count; ++k)
+        heights[k] = 0.0f;
+    // Layer by layer: each pass reads its constants once and streams the arrays.
+    for (const Iteration& layer : _wavesConfig.Iterations) {
+        const float sx = layer.Scale.x;
+        const float sz = layer.Scale.y;
+        const float h = layer.Height;
+        if (!layer.Alternate) {
+            const float ox = t * layer.Speed.x;
+            const float oz = t * layer.Speed.y;
+            for (std::size_t k = 0; k < count; ++k)
+                heights[k] +=
+                    (Engine::Core::PerlinNoise((x[k] * sx + ox) / d, (z[k] * sz + oz) / d) - 0.5f) * h;
+        } else {
+            const float phase = layer.Speed.Magnitude() * t;
+            for (std::size_t k = 0; k < count; ++k) {
+                const float p = Engine::Core::PerlinNoise(x[k] * sx / d, z[k] * sz / d);
+                heights[k] += std::cos(2.0f * Pi * p + phase) * h;
+            }
+        }
+    }
+}
+
 void WavesSystem::MoveToTargetPos(Engine::Scene::Transform& transform, Vector3 targetPos, float speed) const {
     const Vector3 position = transform.Position();
     if (Vector3::Distance(position, targetPos) <= ArriveDistance) return;
@@ -68,13 +95,34 @@ void WavesSystem::Ground(Engine::Scene::Transform* body) {
     MoveToTargetPos(*body, {position.x, _gameConfig->GroundYPosition, position.z}, BodySpeed);
 }
 
+// Three passes over the floating pieces: read their positions into arrays, evaluate the layers over
+// the arrays, write the heights back.
+void WavesSystem::FloatGarbage() {
+    _pieces.clear();
+    _x.clear();
+    _z.clear();
+    _garbage->ForEachChunk([this](int, std::span<Garbage>, std::span<Modules::ViewHub::SceneView> views) {
+        for (const Modules::ViewHub::SceneView& view : views) {
+            Engine::Scene::Transform* transform = view.Transform.Get();
+            if (transform == nullptr) continue;
+            // The parent's matrix applied to the local position: the piece's own world matrix,
+            // stale since its last write, is left for whoever draws it.
+            const Engine::Scene::Transform* parent = transform->Parent();
+            const Vector3 local = transform->LocalPosition();
+            const Vector3 position = parent != nullptr ? parent->TransformPoint(local) : local;
+            _pieces.push_back(transform);
+            _x.push_back(position.x);
+            _z.push_back(position.z);
+        }
+    });
+    _heights.resize(_pieces.size());
+    CalculateHeights(_x.data(), _z.data(), _heights.data(), _pieces.size());
+    for (std::size_t k = 0; k < _pieces.size(); ++k)
+        _pieces[k]->SetPosition({_x[k], _heights[k], _z[k]});
+}
+
 void WavesSystem::Run() {
-    for (int i : *_garbage) {
-        Engine::Scene::Transform* transform = _garbage->Get<Modules::ViewHub::SceneView>(i).Transform.Get();
-        if (transform == nullptr) continue;
-        const Vector3 position = transform->Position();
-        transform->SetPosition({position.x, CalculatePosition(position), position.z});
-    }
+    FloatGarbage();
     for (int i : *_player)
         Float(_player->Get<PlayerComponent>(i).Visuals.Get());
     for (int i : *_bots)

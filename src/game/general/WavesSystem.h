@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "engine/core/Vector3.h"
 #include "engine/ecs/EcsInjector.h"
 #include "engine/ecs/Filter.h"
@@ -59,12 +62,16 @@ public:
 
     // The wave height at `pos` (its x and z) at the current TimeService::Time.
     float CalculatePosition(Engine::Core::Vector3 pos) const;
+    // The same for `count` points at once, layer by layer over the arrays: heights[k] for
+    // (x[k], z[k]). Equal to CalculatePosition point by point.
+    void CalculateHeights(const float* x, const float* z, float* heights, std::size_t count) const;
     // Moves `transform` straight towards `targetPos` by at most DeltaTime × speed, never past it;
     // nothing when it is within ArriveDistance.
     void MoveToTargetPos(Engine::Scene::Transform& transform, Engine::Core::Vector3 targetPos,
                          float speed) const;
 
 private:
+    void FloatGarbage();
     void Float(Engine::Scene::Transform* body);
     void Ground(Engine::Scene::Transform* body);
 
@@ -77,6 +84,11 @@ private:
     const Modules::RootEcs::TimeService* _ts = nullptr;
     WavesConfig _wavesConfig;
     bool _configMissing = false;
+    // The floating pieces of this frame, side by side; capacity kept between frames.
+    std::vector<Engine::Scene::Transform*> _pieces;
+    std::vector<float> _x;
+    std::vector<float> _z;
+    std::vector<float> _heights;
 };
 
 } // namespace Modules::Quorvel::General
