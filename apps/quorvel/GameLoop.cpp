@@ -89,16 +89,20 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
     Engine::Platform::IPlatform& platform = presentation.Platform();
     RunSummary summary;
     bool screenshotRequested = false;
+    // Offscreen, nobody sees a frame but the screenshot's: draw that one only.
+    if (options.Screenshot && presentation.Scene() &&
+        platform.Backend() == Engine::Platform::PlatformBackend::Offscreen)
+        presentation.Scene()->SetDrawOnlyScreenshots(true);
     double nextSample = options.SampleEvery ? *options.SampleEvery : 0.0;
     while (!stopRequested && !platform.QuitRequested() && !LimitReached(options, summary.Frames, runtime.GetClock().TimeAsDouble())) {
         if (platform.Paused()) {
-            platform.WaitWhilePaused();
             // Without focus or in the background the game is silent; it resumes where it was.
             if (auto* audio = game.Audio()) audio->SetFocused(false);
+            platform.WaitWhilePaused();
             continue;
         }
-        // A fixed frame time is a simulation: it never waits, whatever the settings ask.
         if (auto* audio = game.Audio()) audio->SetFocused(true);
+        // A fixed frame time is a simulation: it never waits, whatever the settings ask.
         if (!options.FixedDt) presentation.ApplySettings();
         const double paced = platform.NextFrame();
         const auto frame = static_cast<std::size_t>(summary.Frames);

@@ -142,6 +142,7 @@ void SceneRenderer::CollectParticleSystems() {
 
 void SceneRenderer::Render() {
     if (!_platform.HasGraphics()) return;
+    if (_drawOnlyScreenshots && !_screenshot) return;
     const ScreenSize drawable = _platform.DrawableSize();
     _renderer.BeginFrame(drawable);
     _renderer.SetCamera(CurrentCamera(drawable));

@@ -84,6 +84,9 @@ public:
     // Writes the next rendered frame to a PNG (about 0.1 s). The outcome is kept in
     // LastScreenshotError (empty on success) for the caller to report.
     void RequestScreenshot(std::filesystem::path path);
+    // Draws only the frames that take a screenshot: an offscreen run that wants its last picture
+    // skips the GPU work of every frame before it (drawing changes nothing the game plays with).
+    void SetDrawOnlyScreenshots(bool only) { _drawOnlyScreenshots = only; }
     bool ScreenshotPending() const { return _screenshot.has_value(); }
     const std::string& LastScreenshotError() const { return _screenshotError; }
 
@@ -115,6 +118,7 @@ private:
     std::optional<CameraView> _camera;
     std::optional<WaterDesc> _water;
     std::optional<std::filesystem::path> _screenshot;
+    bool _drawOnlyScreenshots = false;
     std::string _screenshotError;
     std::vector<const Anim::ParticleSystem*> _systems;
     bool _drawParticleSystems = true;
