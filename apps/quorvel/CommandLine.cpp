@@ -64,6 +64,12 @@ const std::map<std::string, Flag>& Flags() {
              o.Seed = seed;
              return Expect(ok, "--seed", v, "a whole number from 0 to 4294967295");
          }}},
+        {"--level", {"N", [](Options& o, const std::string& v) {
+             int level = 0;
+             bool ok = ParseNumber(v, level) && level >= 1;
+             o.Level = level;
+             return Expect(ok, "--level", v, "a level number from 1 on");
+         }}},
         {"--data", {"DIR", [](Options& o, const std::string& v) {
              o.DataDir = v;
              return Expect(!v.empty(), "--data", v, "a folder");
@@ -169,6 +175,7 @@ std::string UsageText() {
            "  --seconds S         stop after S seconds of game time\n"
            "  --fixed-dt DT       every frame advances exactly DT seconds\n"
            "  --seed N            fix every random draw\n"
+           "  --level N           start at level N (1 = the first); it becomes the saved level\n"
            "  --data DIR          keep saved settings in DIR\n"
            "  --report FILE       write a JSON summary of the run at exit\n"
            "  --input FILE        play scripted pointer and key events: a JSON list of\n"

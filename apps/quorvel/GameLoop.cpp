@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/quorvel/Game.h"
+#include "apps/quorvel/LevelReport.h"
 #include "apps/quorvel/Presentation.h"
 #include "apps/quorvel/ProcessClock.h"
 #include "apps/quorvel/Replay.h"
@@ -137,17 +138,18 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
         else summary.ScreenshotError = presentation.Scene()->LastScreenshotError();
     }
     summary.GameSeconds = runtime.GetClock().TimeAsDouble();
-    summary.ActiveScene = game.ActiveSceneName();
     if (auto* audio = game.Audio()) {
         summary.AudioStarted.emplace(audio->Started().begin(), audio->Started().end());
         summary.AudioPeak = audio->Peak();
     }
+    summary.ActiveScene = game.ActiveSceneName();
     if (auto* root = runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>())
         if (auto* world = root->GetWorld()) {
             summary.Entities = world->AliveCount();
             ReadGameState(*world, summary);
             summary.Economy = ReadEconomy(runtime, *world);
             summary.ScreensJson = Modules::UICore::ScreensJson(Modules::UICore::CollectScreens(*world));
+            summary.LevelJson = LevelJson(ReadLevel(runtime, *world));
         }
     summary.StateHash = StateHash(runtime);
     summary.Save = {Modules::Quorvel::Save::SavedRound::Version, game.Rounds().Writes(),
@@ -217,6 +219,7 @@ std::string ReportJson(const RunSummary& summary) {
                       {"writes", summary.Save.Writes},
                       {"lastWriteFrame", summary.Save.LastWriteFrame ? nlohmann::ordered_json(*summary.Save.LastWriteFrame)
                                                                      : nlohmann::ordered_json(nullptr)}};
+    report["level"] = nlohmann::ordered_json::parse(summary.LevelJson);
     if (summary.AudioStarted) {
         report["audio"] = {{"started", *summary.AudioStarted}, {"peak", summary.AudioPeak}};
     } else {

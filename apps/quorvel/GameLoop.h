@@ -49,6 +49,7 @@ struct RunSummary {
     std::vector<std::int64_t> Wallets;
     std::string ScreenshotError; // empty when no screenshot was asked for or it was written
     std::string ScreensJson = "[]"; // [{"layer", "id", "active"}] of the screens the UI core made
+    std::string LevelJson = "null"; // LevelReport.h: the level played and what swaps left behind
     std::optional<PlayerReport> PlayerState;           // absent without a player in the world
     std::optional<std::array<float, 2>> JoystickInput; // absent without a joystick
     std::optional<EconomyReport> Economy;              // absent without a round being played
@@ -74,6 +75,7 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
 //  "ground", "locked"}, "botBlocksMade", "blocksFromStorage"} or null,
 //  "storage": [{"level", "blocks", "capacity", "incoming"}], "bots": [{"position", "state", "blocks"}],
 //  "save": {"version", "writes", "lastWriteFrame" (null before the first write)},
+//  "level": {"number", "complete", ...} (LevelReport.h) or null,
 //  "stateHash": 16 hexadecimal digits,
 //  "samples": [{"gameSeconds", "residentKb", "entities", "sceneObjects"}] (empty without --sample-every)}
 std::string ReportJson(const RunSummary& summary);

@@ -21,6 +21,7 @@
 #include "src/game/pools/PoolsTypes.h"
 #include "src/game/ui/StateTransitionButton.h"
 #include "src/game/ui/UITypes.h"
+#include "src/game/levels/LevelsTypes.h"
 #include "src/game/save/SaveTypes.h"
 #include "src/level_spawner/LevelSpawnerTypes.h"
 #include "src/physics_bridge/PhysicsBridgeTypes.h"
@@ -66,6 +67,7 @@ void RegisterGameTypes(Engine::Scene::TypeRegistry& components, Engine::Scene::C
     Modules::Quorvel::Buildings::RegisterBuildingsTypes(components);
     Modules::Quorvel::Bots::RegisterBotsTypes(components);
     Modules::Quorvel::Save::RegisterSaveTypes(components);
+    Modules::Quorvel::Levels::RegisterLevelsTypes(components);
     Modules::LevelSpawner::RegisterLevelSpawnerTypes(components, configs);
     Modules::Utils::RegisterUtilsTypes(configs);
     Modules::Utils::RegisterEffectsTypes(components);

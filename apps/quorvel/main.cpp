@@ -23,6 +23,7 @@
 #include "engine/scene/AssetCheck.h"
 #include "src/game/autoplay/Autoplay.h"
 #include "src/game/general/ConfigValidation.h"
+#include "src/player_level/ProgressionInfo.h"
 
 namespace {
 
@@ -137,6 +138,11 @@ int main(int argc, char** argv) {
         game.StartAudio(std::make_unique<Engine::Audio::RecordingAudioDevice>(0.0));
     } else {
         game.StartAudio(std::make_unique<Engine::Audio::SdlAudioDevice>("dummy"));
+    }
+    if (options.Level) {
+        // Before the play scene reads it; a saved round of another level then starts fresh.
+        game.Prefs().SetInt(Modules::PlayerLevel::ProgressionInfo::CURRENT_LEVEL_SAVE_KEY, *options.Level - 1);
+        game.Prefs().Flush();
     }
     if (!game.Start(error)) {
         std::cerr << "quorvel: cannot start: " << error << "\n";

@@ -18,6 +18,8 @@
 #include "src/game/buildings/StorageUIInitSystem.h"
 #include "src/game/buildings/UpgradeSystem.h"
 #include "src/game/event_handlers/OnGamePlayStateEnter.h"
+#include "src/game/event_handlers/OnNextLevelEnter.h"
+#include "src/game/event_handlers/OnRestartRoundEnter.h"
 #include "src/game/general/Components.h"
 #include "src/game/general/CurrentGameData.h"
 #include "src/game/general/GarbageCollectionSystem.h"
@@ -26,6 +28,9 @@
 #include "src/game/general/SceneEntitiesInitSystem.h"
 #include "src/game/general/WavesSystem.h"
 #include "src/game/joystick/JoystickPanelDrawer.h"
+#include "src/game/levels/LevelCompletionSystem.h"
+#include "src/game/levels/LevelStartSystem.h"
+#include "src/game/levels/LevelStatusHolder.h"
 #include "src/game/joystick/JoystickSystem.h"
 #include "src/game/player/PlayerMovementSystem.h"
 #include "src/game/ui/CoinsCollectionSystem.h"
@@ -188,6 +193,8 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
     // The run order of the game.
     group->Add<GameInit>(Modules::PlayerLevel::FindPrefs(runtime)); // 1
     group->Add<General::SceneEntitiesInitSystem>();                 // 2
+    auto levels = std::make_unique<Levels::LevelStatusHolder>(runtime);
+    group->Add<Levels::LevelStartSystem>(levels->Status()); // a level spawned: before its tiles init
     group->Add<Buildings::StorageUIInitSystem>();                   // 3
     group->Add<Buildings::CheatKeysSystem>();                       // 4
     group->Add<Joystick::JoystickSystem>(joystick, pointer);        // 5
@@ -197,6 +204,7 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
     group->Add<Tiles::TileTriggerSystem>();                         // 9
     group->Add<Tiles::ResourcesTransferringSystem>();               // 10
     group->Add<Tiles::TilesUnlockSystem>();                         // 11
+    group->Add<Levels::LevelCompletionSystem>(levels->Status());
     group->Add<Tiles::DelaySystem>();                               // 12
     group->Add<Buildings::UpgradeSystem>();                         // 13
     group->Add<Bots::BotSpawnSystem>();                             // 14
@@ -209,8 +217,10 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
     group->Add<General::GroundingSystem>(GroundLayerMask);          // 21
     group->Add<General::WavesSystem>(WavesConfig);                  // 22
     group->Add<EventHandlers::OnGamePlayStateEnter>();              // 23
+    group->Add<EventHandlers::OnRestartRoundEnter>(); // before the next-level handler: its entry is seen
+    group->Add<EventHandlers::OnNextLevelEnter>();
     group->Add<Modules::Utils::TimedDestructorSystem>();            // 24
-    group->Add<Save::RoundSaveSystem>();                            // 25: restores at init, saves last
+    auto& save = group->Add<Save::RoundSaveSystem>(); // 25: restores when the level spawns, saves last
 
     group->Inject(player);
     group->Inject(holder->Data.get());
@@ -218,6 +228,7 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
     group->Inject(&coins);
     group->Inject(&blocks);
     group->Inject(&runtime);
+    group->Inject(&save);
 
     endFrame.OneFrame<Modules::EventGroup::StateEnter>()
         .OneFrame<Modules::PhysicsBridge::TriggerEnterSignal>()
@@ -231,6 +242,7 @@ std::unique_ptr<Engine::Ecs::EcsSystems> GIProvider::GetSystems(Engine::Ecs::Wor
         .OneFrame<General::CoinsToCollect>();
 
     holder->Publish(runtime);
+    group->Add(std::unique_ptr<Engine::Ecs::IEcsSystem>(std::move(levels)));
     group->Add(std::unique_ptr<Engine::Ecs::IEcsSystem>(std::move(holder)));
     return group;
 }

@@ -8,8 +8,8 @@
 namespace Modules::Quorvel::App {
 
 // The first game system: at initialisation, before the first frame, it loads the saved level
-// progression and enters the game-play state, so the first frame starts in it. It does nothing
-// while the game runs.
+// progression, enters the game-play state, so the first frame starts in it, and asks the level
+// spawner for the current level. It does nothing while the game runs.
 class GameInit final : public Engine::Ecs::IEcsInitSystem {
 public:
     // `prefs`: the store the level number is read from; null leaves it at 0 with an error.

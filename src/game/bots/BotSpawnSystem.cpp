@@ -4,6 +4,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Runtime.h"
+#include "src/level_spawner/LevelSpawnerComponents.h"
 #include "src/view_hub/ViewElement.h"
 
 namespace Modules::Quorvel::Bots {
@@ -40,6 +41,7 @@ Engine::Ecs::Entity BotSpawnSystem::SpawnAt(Vector3 position) {
         _runtime->Instantiate(*prefab, position, Engine::Core::Quaternion::Identity());
     auto* spawned = bot.GetComponent<Modules::ViewHub::ViewElement>();
     const Engine::Ecs::Entity entity = _world->NewEntity();
+    entity.Get<Modules::LevelSpawner::LevelEntityTag>(); // bots belong to the level they work on
     spawned->Spawn(entity, *_world);
     return entity;
 }

@@ -49,6 +49,20 @@ void RoundSaveSystem::Init() {
     _archive = _runtime->Services().Get<RoundArchive>();
     if (_archive == nullptr) return;
     _generation = _archive->Generation();
+    _previousFrame = Read();
+    _lastWriteTime = Now();
+    _archive->SetSaveNow([this] { SaveNow(); });
+}
+
+bool RoundSaveSystem::LevelSettled() const {
+    return _levelRestored && _levelRequests->IsEmpty() && _levelAssetsLoading->IsEmpty() &&
+           _levelScenesLoading->IsEmpty();
+}
+
+void RoundSaveSystem::RestoreSpawnedLevel() {
+    if (_levelRestored) return;
+    _levelRestored = true;
+    if (_archive == nullptr) return;
     const int level = Modules::PlayerLevel::ProgressionInfo::CurrentLevel;
     if (auto round = _archive->Load()) {
         if (round->Level != level) {
@@ -66,7 +80,6 @@ void RoundSaveSystem::Init() {
     }
     _previousFrame = Read();
     _lastWriteTime = Now();
-    _archive->SetSaveNow([this] { SaveNow(); });
 }
 
 bool RoundSaveSystem::Write(const Fingerprint& now) {
@@ -81,7 +94,7 @@ bool RoundSaveSystem::Write(const Fingerprint& now) {
 
 void RoundSaveSystem::Run() {
     FinishRestore(_restore);
-    if (_archive == nullptr) return;
+    if (_archive == nullptr || !LevelSettled()) return;
     const Fingerprint now = Read();
     const Fingerprint before = _previousFrame;
     _previousFrame = now;
@@ -110,7 +123,7 @@ void RoundSaveSystem::Run() {
 }
 
 bool RoundSaveSystem::SaveNow() {
-    if (_archive == nullptr) return false;
+    if (_archive == nullptr || !LevelSettled()) return false;
     const Fingerprint now = Read();
     if (_written && now == *_written) return true;
     return Write(now);

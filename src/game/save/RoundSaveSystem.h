@@ -11,6 +11,7 @@
 #include "src/game/general/CurrentGameData.h"
 #include "src/game/general/GameConfig.h"
 #include "src/game/save/RoundState.h"
+#include "src/level_spawner/LevelSpawnerComponents.h"
 
 namespace Engine::Scene {
 class Runtime;
@@ -22,10 +23,12 @@ class RoundArchive;
 
 // Keeps the round in the RoundArchive found among the runtime's services (none: it does nothing).
 //
-// Init (after the scene's templates are spawned, before the tiles are initialised): restores the
-// saved round of the current level, or leaves the level fresh. A round of another level is set
-// aside with a warning; one that does not fit the level (tiles renamed, added or removed) keeps
-// what matches and logs what did not.
+// Init: finds the archive. RestoreSpawnedLevel (called in the frame the first level has spawned,
+// before its tiles are initialised): restores the saved round of the current level, or leaves the
+// level fresh. A round of another level is set aside with a warning; one that does not fit the
+// level (tiles renamed, added or removed) keeps what matches and logs what did not. Nothing is
+// written before that, nor while a level is requested or loading (the level on screen is then not
+// the level the number names).
 //
 // Run (last of the game's systems, so a frame's changes are in): writes the round, at most once a
 // frame, when something changed since the last write and
@@ -45,6 +48,12 @@ public:
 
     using TilesBought = Engine::Ecs::EcsFilter<Engine::Ecs::Inc<General::TilePurchasedSignal>>;
     using Upgrades = Engine::Ecs::EcsFilter<Engine::Ecs::Inc<General::UpgradeSignal>>;
+    using LevelRequests = Engine::Ecs::EcsFilter<Engine::Ecs::Inc<Modules::LevelSpawner::SpawnLevelSignal>>;
+    using LevelAssetsLoading =
+        Engine::Ecs::EcsFilter<Engine::Ecs::Inc<Modules::LevelSpawner::AddressableLevelAsset>,
+                               Engine::Ecs::Exc<Modules::LevelSpawner::AssetSpawnedTag>>;
+    using LevelScenesLoading =
+        Engine::Ecs::EcsFilter<Engine::Ecs::Inc<Modules::LevelSpawner::AdditiveSceneLoadOperation>>;
 
     void Declare(Engine::Ecs::EcsInjector& in) override {
         in.World(_world);
@@ -53,10 +62,16 @@ public:
         in.Shared(_runtime);
         in.Filter(_tilesBought);
         in.Filter(_upgrades);
+        in.Filter(_levelRequests);
+        in.Filter(_levelAssetsLoading);
+        in.Filter(_levelScenesLoading);
     }
     void Init() override;
     void Run() override;
     void Destroy() override;
+
+    // Puts the saved round into the level spawned this frame (once; later calls do nothing).
+    void RestoreSpawnedLevel();
 
     // Writes the round now unless it has not changed: for the moments between frames. True when the
     // round in the archive is the current one afterwards.
@@ -78,6 +93,8 @@ private:
     std::int64_t Frame() const;
     double Now() const;
     bool Write(const Fingerprint& now);
+    // The level on screen is the one the level number names.
+    bool LevelSettled() const;
 
     Engine::Ecs::World* _world = nullptr;
     General::CurrentGameData* _gameData = nullptr;
@@ -85,6 +102,10 @@ private:
     Engine::Scene::Runtime* _runtime = nullptr;
     TilesBought* _tilesBought = nullptr;
     Upgrades* _upgrades = nullptr;
+    LevelRequests* _levelRequests = nullptr;
+    LevelAssetsLoading* _levelAssetsLoading = nullptr;
+    LevelScenesLoading* _levelScenesLoading = nullptr;
+    bool _levelRestored = false;
 
     RoundArchive* _archive = nullptr;
     std::uint64_t _generation = 0;

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/scene/Runtime.h"
 #include "src/game/tiles/TileView.h"
+#include "src/level_spawner/LevelSpawnerComponents.h"
 #include "src/view_hub/ViewElement.h"
 
 namespace Modules::Quorvel::Tiles {
@@ -82,6 +83,8 @@ int TileInitSystem::SpawnGarbage(int count, const Tile& tile) {
     const int commonCount = kindCount < CommonKinds ? kindCount : CommonKinds;
     const Vector3 centre = view->GetTransform().Position();
     Engine::Scene::Transform* parent = tile.GarbageParent.Get();
+    const Engine::Ecs::Entity tileEntity = view->Entity;
+    const bool levelContent = tileEntity.IsAlive() && tileEntity.Has<Modules::LevelSpawner::LevelEntityTag>();
 
     int spawned = 0;
     for (int k = 0; k < count; ++k) {
@@ -106,7 +109,10 @@ int TileInitSystem::SpawnGarbage(int count, const Tile& tile) {
             _runtime->Destroy(piece);
             continue;
         }
-        element->Spawn(_world->NewEntity(), *_world);
+        const Engine::Ecs::Entity entity = _world->NewEntity();
+        // A level's pieces go with it.
+        if (levelContent) entity.Get<Modules::LevelSpawner::LevelEntityTag>();
+        element->Spawn(entity, *_world);
         ++_gameData->Ledger().PiecesSpawned;
         ++spawned;
     }

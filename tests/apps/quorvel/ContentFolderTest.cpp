@@ -134,7 +134,7 @@ TEST(ContentFolder, TheCheckerReportsExactlyWhatTheGameRefuses) {
          wallets + ": /_totalWallets: is 0, expected 3 to 64"},
         {"a scene placed as a prefab",
          [](const fs::path& a) {
-             Replace(a / "scenes/play.json", "\"prefab\": \"levels/level_01.json\"",
+             Replace(a / "scenes/play.json", "\"prefab\": \"level_loading/loading_view.json\"",
                      "\"prefab\": \"scenes/level_01.json\"");
          },
          "scenes/play.json: /objects/2/prefab: expected a prefab document, found scenes/level_01.json (a "

@@ -22,6 +22,9 @@
 #include "engine/ui/UiTypes.h"
 #include "src/currency/CurrencyTypes.h"
 #include "src/game/joystick/JoystickTypes.h"
+#include "src/game/levels/LevelsTypes.h"
+#include "src/game/save/SaveTypes.h"
+#include "src/game/ui/StateTransitionButton.h"
 #include "src/game/ui/UITypes.h"
 #include "src/root_ecs/EcsStartup.h"
 #include "src/ui_core/AUIEntity.h"
@@ -123,6 +126,10 @@ inline void RegisterTestTypes(Engine::Scene::TypeRegistry& types, Engine::Scene:
     Modules::Currency::RegisterCurrencyTypes(types, configs);
     Modules::Quorvel::Joystick::RegisterJoystickTypes(types, configs);
     Modules::Quorvel::UI::RegisterUITypes(types);
+    // The menu's restart and "New game" buttons, the "Level complete" screen's "Next".
+    Modules::Quorvel::UI::RegisterStateButtonTypes(types);
+    Modules::Quorvel::Save::RegisterSaveTypes(types);
+    Modules::Quorvel::Levels::RegisterLevelsTypes(types);
     Modules::VibroService::RegisterVibroServiceTypes(types, configs);
     types.Register<ProbeElement>("ProbeElement");
 }
