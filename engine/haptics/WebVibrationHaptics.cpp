@@ -6,7 +6,8 @@
 
 namespace {
 
-// clang-format off (it would split the JavaScript operators === and !==)
+// JavaScript below: clang-format would split its === and !== operators.
+// clang-format off
 EM_JS(int, quorvel_vibrate_available, (),
       { return typeof navigator === "object" && typeof navigator.vibrate === "function" ? 1 : 0; });
 

@@ -9,7 +9,8 @@
 
 namespace {
 
-// clang-format off (it would split the JavaScript operators === and !==)
+// JavaScript below: clang-format would split its === and !== operators.
+// clang-format off
 // localStorage, or null where there is none or it may not be used (node, disabled storage: its
 // mere access throws then).
 EM_JS(int, quorvel_prefs_available, (), {

@@ -38,9 +38,10 @@ struct WebGame {
 // Lives for the page: the browser's loop calls Step long after main has returned.
 WebGame* web = nullptr;
 
-// clang-format off (it would split the JavaScript operators === and !==)
+// JavaScript below: clang-format would split its === and !== operators.
+// clang-format off
 EM_JS(void, quorvel_page_event, (const char* name, const char* detail), {
-    if (typeof Module.onQuorvelEvent == = "function")
+    if (typeof Module.onQuorvelEvent === "function")
         Module.onQuorvelEvent(UTF8ToString(name), UTF8ToString(detail));
 });
 // clang-format on

@@ -11,7 +11,8 @@
 namespace Engine::Prefs {
 namespace {
 
-// clang-format off (it would split the JavaScript operators === and !==)
+// JavaScript below: clang-format would split its === and !== operators.
+// clang-format off
 // A Storage-like object over a Map; `quota` items at most (setItem of a new item beyond it throws).
 EM_JS(void, install_storage, (int quota), {
     if (!("quorvelOriginalStorage" in globalThis)) globalThis.quorvelOriginalStorage = globalThis.localStorage;
