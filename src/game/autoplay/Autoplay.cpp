@@ -2,7 +2,11 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "src/game/app/GIProvider.h"
+#include "src/game/levels/LevelComponents.h"
+#include "src/game/levels/NextLevelButton.h"
 #include "src/root_ecs/EcsStartup.h"
 
 namespace Modules::Quorvel::Autoplay {
@@ -38,6 +42,29 @@ Vector2 ScreenDirection(const Engine::Camera::Camera* camera, Vector3 from, Vect
 
 } // namespace
 
+bool Autoplay::PressNext(Engine::Platform::InputSink& sink) {
+    // A completed level shows its screen; "Next" is tapped once it has been up for a moment.
+    const auto* status = _runtime.Services().Get<Levels::LevelStatus>();
+    if (status == nullptr || !status->Spawned || !status->Complete) return false;
+    if (_runtime.GetClock().TimeAsDouble() - status->CompletedAt < NextAfterSeconds) {
+        _finger.Lift(sink);
+        return true;
+    }
+    const auto* next = _runtime.FindObjectOfType<Levels::NextLevelButton>();
+    const Engine::Ui::Button* button = next != nullptr ? next->GetButton() : nullptr;
+    const auto* rect =
+        button != nullptr ? button->GetGameObject().GetComponent<Engine::Ui::RectTransform>() : nullptr;
+    const auto area = rect != nullptr && button->IsInteractable() ? rect->ScreenRect() : std::nullopt;
+    if (!area) {
+        _finger.Lift(sink);
+        return true;
+    }
+    const Vector2 centre = (area->Min() + area->Max()) * 0.5f;
+    _finger.Press(centre, sink);
+    _tapping = true;
+    return true;
+}
+
 void Autoplay::Poll(std::int64_t, Engine::Platform::InputSink& sink) {
     Engine::Ecs::World* world = FindWorld();
     if (world == nullptr) {
@@ -60,6 +87,7 @@ void Autoplay::Poll(std::int64_t, Engine::Platform::InputSink& sink) {
         _finger.Lift(sink);
         return;
     }
+    if (PressNext(sink)) return;
     const Order order = _brain.Think(_view, _runtime.GetClock().TimeAsDouble());
     if (order.Kind != _lastGoal || !(order.Subject == _lastSubject)) {
         if (order.Kind != Goal::Idle) ++_begun[static_cast<int>(order.Kind)];

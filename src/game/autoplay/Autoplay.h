@@ -37,6 +37,8 @@ class Autoplay final : public Engine::Platform::InputSource {
 public:
     // Joystick radius (pixels) when the game names none.
     static constexpr float DefaultRadius = 128.0f;
+    // A completed level's screen is looked at this long (game seconds) before "Next" is tapped.
+    static constexpr double NextAfterSeconds = 1.5;
 
     explicit Autoplay(Engine::Scene::Runtime& runtime, BrainTuning tuning = {});
 
@@ -53,6 +55,9 @@ public:
 private:
     Engine::Ecs::World* FindWorld();
     App::GIProvider* FindProvider();
+    // While a completed level's screen is up: waits, then taps its "Next" where the screen shows
+    // it. False when no level is complete (play goes on).
+    bool PressNext(Engine::Platform::InputSink& sink);
 
     Engine::Scene::Runtime& _runtime;
     AutoplayBrain _brain;
