@@ -7,6 +7,19 @@ endif()
 if(QUORVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Leak checks: the system's GL driver, which the platform layer's EGL loads and unloads at run
+  # time, is kept resident in test processes (and the game binary they start), so that what it
+  # keeps for the process stays reachable and its frames keep their library names for the
+  # suppressions file (scripts/lsan.supp, which names the driver only). The sanitizer runtime
+  # must come first.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                  OUTPUT_VARIABLE quorvel_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(QUORVEL_TEST_PRELOAD ${quorvel_asan_runtime})
+  foreach(driver libEGL_mesa.so.0 dri/swrast_dri.so)
+    if(EXISTS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/${driver})
+      string(APPEND QUORVEL_TEST_PRELOAD " /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/${driver}")
+    endif()
+  endforeach()
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/Precompiled.cmake)
 
@@ -95,7 +108,11 @@ function(quorvel_test name)
     endif()
     add_dependencies(quorvel_unit_tests ${name})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${A_LABEL}
+  set(test_environment)
+  if(QUORVEL_TEST_PRELOAD)
+    set(test_environment ENVIRONMENT "LD_PRELOAD=${QUORVEL_TEST_PRELOAD}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${A_LABEL} ${test_environment}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
 
