@@ -92,7 +92,9 @@ void RunContiguousMovers(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<long>(positions.size()));
 }
 
-void COMPARE_ecs_filter_iterate_base(benchmark::State& state) { RunContiguousMovers(state); }
+void COMPARE_ecs_filter_iterate_base(benchmark::State& state) {
+    RunContiguousMovers(state);
+}
 
 // The same movers a chunk at a time: runs of members whose records lie side by side, as spans, so
 // the inner loop vectorises. Here runs are nine long (every tenth record is a frozen one's).
@@ -117,7 +119,9 @@ void COMPARE_ecs_filter_chunks_ours(benchmark::State& state) {
     RunMoverChunks(state, world);
 }
 
-void COMPARE_ecs_filter_chunks_base(benchmark::State& state) { RunContiguousMovers(state); }
+void COMPARE_ecs_filter_chunks_base(benchmark::State& state) {
+    RunContiguousMovers(state);
+}
 
 // Context: the frozen movers made as one batch first, so the members' records form long runs.
 void BM_ecs_filter_chunks_frozen_first(benchmark::State& state) {
@@ -250,6 +254,49 @@ void BM_ecs_one_frame_clear(benchmark::State& state) {
     state.counters["ns_per_carrier"] = totalNs / (static_cast<double>(state.iterations()) * carriers);
 }
 BENCHMARK(BM_ecs_one_frame_clear)->ArgName("percent")->Arg(1)->Arg(50)->UseManualTime();
+
+// COMPARE_oneframe_clear_ours/N: a signal with data added to N of 10,000 entities and cleared by
+// the one-frame step, a filter watching it; COMPARE_oneframe_clear_base/N: a plain tag added to and
+// removed from the same entities one by one, with the same kind of filter. Items are carriers, add
+// and clear both timed.
+void RunOneFrameAddClear(benchmark::State& state, bool oneFrame) {
+    constexpr int n = 10000;
+    const int carriers = static_cast<int>(state.range(0));
+    const int stride = n / carriers;
+    World world;
+    std::vector<Entity> entities;
+    for (int i = 0; i < n; ++i) {
+        entities.push_back(world.NewEntity());
+        entities.back().Get<Position>();
+    }
+    world.GetFilter<Inc<HitSignal, Position>>();
+    world.GetFilter<Inc<SelectedTag, Position>>();
+    EcsSystems systems(world);
+    systems.OneFrame<HitSignal>();
+    systems.Init();
+    for (auto _ : state) {
+        if (oneFrame) {
+            for (int i = 0; i < n; i += stride)
+                entities[static_cast<std::size_t>(i)].Get<HitSignal>().Damage = i;
+            systems.Run();
+        } else {
+            for (int i = 0; i < n; i += stride)
+                benchmark::DoNotOptimize(&entities[static_cast<std::size_t>(i)].Get<SelectedTag>());
+            for (int i = 0; i < n; i += stride)
+                entities[static_cast<std::size_t>(i)].Del<SelectedTag>();
+        }
+    }
+    systems.Destroy();
+    state.SetItemsProcessed(state.iterations() * (n / stride));
+}
+void COMPARE_oneframe_clear_ours(benchmark::State& state) {
+    RunOneFrameAddClear(state, true);
+}
+void COMPARE_oneframe_clear_base(benchmark::State& state) {
+    RunOneFrameAddClear(state, false);
+}
+BENCHMARK(COMPARE_oneframe_clear_ours)->Arg(100)->Arg(5000);
+BENCHMARK(COMPARE_oneframe_clear_base)->Arg(100)->Arg(5000);
 
 // ---- entity churn --------------------------------------------------------------------------------
 // Create an entity, give it two components, destroy it. Arg 1: a filter over both types exists.

@@ -8,8 +8,9 @@
 //
 // BM_GameFrame/N: one runtime tick (1/60 s: input, UI, physics, every game system, tweens, the
 // end-of-frame steps; no rendering) at N = 1k, 4k and 16k pieces. Counters: ms per frame, time per
-// piece (flat when the cost grows linearly with the pieces), heap allocations per frame (0 in
-// steady state), and the average number of blocks and coins in flight.
+// piece (flat when the cost grows linearly with the pieces), heap allocations per frame (all frames,
+// and those outside the frames that write the saved round), and the average number of blocks and
+// coins in flight.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -157,8 +158,7 @@ struct GameOnLevel {
     }
 };
 
-void BM_GameFrame(benchmark::State& state) {
-    const int pieces = static_cast<int>(state.range(0));
+void RunGameFrames(benchmark::State& state, int pieces) {
     GameOnLevel level(pieces);
     if (!level.Error.empty()) {
         state.SkipWithError(level.Error.c_str());
@@ -170,15 +170,23 @@ void BM_GameFrame(benchmark::State& state) {
         level.Tick();
     }
     long allocations = 0;
+    long saveAllocations = 0; // in frames that wrote the saved round (every 3 s while it changes)
+    std::int64_t saves = 0;
     double blocks = 0;
     double coins = 0;
     for (auto _ : state) {
         state.PauseTiming();
         level.KeepSelling();
         state.ResumeTiming();
+        const std::int64_t writes = level.Game->Rounds().Writes();
         const long before = Quorvel::Testing::AllocationCount();
         level.Tick();
-        allocations += Quorvel::Testing::AllocationCount() - before;
+        const long made = Quorvel::Testing::AllocationCount() - before;
+        allocations += made;
+        if (level.Game->Rounds().Writes() != writes) {
+            saveAllocations += made;
+            ++saves;
+        }
         state.PauseTiming();
         blocks += level.BlocksOut();
         coins += level.CoinsFlying();
@@ -187,12 +195,34 @@ void BM_GameFrame(benchmark::State& state) {
     const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["pieces"] = level.Pieces();
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["allocs_per_frame_without_saves"] =
+        static_cast<double>(allocations - saveAllocations) /
+        std::max<double>(frames - static_cast<double>(saves), 1.0);
+    state.counters["allocs_per_save"] =
+        saves > 0 ? static_cast<double>(saveAllocations) / static_cast<double>(saves) : 0.0;
     state.counters["blocks_in_flight"] = blocks / frames;
     state.counters["coins_in_flight"] = coins / frames;
     // Seconds of frame per piece, shown with an SI prefix (n, u).
     state.counters["time_per_piece"] = benchmark::Counter(
         static_cast<double>(pieces) * frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+// Items are pieces per frame, so the figure is the time per piece.
+void BM_GameFrame(benchmark::State& state) {
+    RunGameFrames(state, static_cast<int>(state.range(0)));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+// COMPARE game_frame_scaling: the time per piece at 16k pieces against the time per piece at 1k
+// (flat: a ratio near 1).
+void COMPARE_game_frame_scaling_ours(benchmark::State& state) {
+    RunGameFrames(state, 16000);
+    state.SetItemsProcessed(state.iterations() * 16000);
+}
+void COMPARE_game_frame_scaling_base(benchmark::State& state) {
+    RunGameFrames(state, 1000);
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(COMPARE_game_frame_scaling_ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(COMPARE_game_frame_scaling_base)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrame)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

@@ -3,7 +3,7 @@
 samples resident memory, entities and scene objects every few game seconds. Passes when resident
 memory after the first minute grows less than --max-growth (default 1%) by the end and the entity
 and scene object counts of the last quarter stay within what the second quarter reached (plus
---count-slack).
+--count-slack). With --leaks (a sanitizer build) memory is not checked, only leaks.
 
   scripts/soak.py                                 # one game hour with build/quorvel
   scripts/soak.py --binary build-l/quorvel --seconds 600
@@ -64,7 +64,10 @@ def main():
 
     failures = []
     settled = [s for s in samples if s["gameSeconds"] >= args.settle - 1e-6]
-    if len(settled) >= 2 and settled[0]["residentKb"] > 0:
+    if args.leaks:
+        # The sanitizer holds freed memory in quarantine: resident memory says nothing there.
+        print("soak: resident memory not checked in a sanitizer build")
+    elif len(settled) >= 2 and settled[0]["residentKb"] > 0:
         base = settled[0]["residentKb"]
         end = settled[-1]["residentKb"]
         peak = max(s["residentKb"] for s in settled)
