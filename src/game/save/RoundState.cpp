@@ -9,6 +9,7 @@
 #include "src/game/general/Components.h"
 #include "src/game/tiles/TileView.h"
 #include "src/game/ui/MoneyInFlight.h"
+#include "src/player_level/ProgressionInfo.h"
 #include "src/view_hub/SceneView.h"
 #include "src/view_hub/ViewElement.h"
 
@@ -77,6 +78,7 @@ std::string RestoreResult::Mismatch() const {
 
 SavedRound CaptureRound(Engine::Ecs::World& world, const General::CurrentGameData& data) {
     SavedRound round;
+    round.Level = Modules::PlayerLevel::ProgressionInfo::CurrentLevel;
     const std::int64_t inFlight = UI::MoneyInFlight(world);
     round.Money = Clamped(data.Money() + inFlight);
     round.Garbage = data.Garbage();

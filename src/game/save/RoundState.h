@@ -17,11 +17,11 @@ class Runtime;
 
 namespace Modules::Quorvel::Save {
 
-// The round as the world and the game data hold it now. Money in flight to the counter is counted
-// as earned (in Money and the ledger's MoneyEarned alike), as it would be once the coins arrive;
-// blocks flying onto a pile are on it (the player's in Garbage). Pieces flying into a vacuum are
-// collected and do not come back.
-// Pieces are counted on the tile whose GarbageParent holds them (else on the nearest tile).
+// The round as the world and the game data hold it now, of the level ProgressionInfo names. Money in flight
+// to the counter is counted as earned (in Money and the ledger's MoneyEarned alike), as it would be once the
+// coins arrive; blocks flying onto a pile are on it (the player's in Garbage). Pieces flying into a vacuum
+// are collected and do not come back. Pieces are counted on the tile whose GarbageParent holds them (else on
+// the nearest tile).
 SavedRound CaptureRound(Engine::Ecs::World& world, const General::CurrentGameData& data);
 
 // What a restore did, for the log and for its last step.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sqlite3.h>
 #include <string>
@@ -30,12 +31,12 @@ using Json = nlohmann::json;
 constexpr int Kills = 50;
 constexpr std::int64_t StartMoney = 30; // configs/game.json
 
-// Starts the game binary with `args`, its output thrown away.
-pid_t Launch(const std::vector<std::string>& args) {
+// Starts the game binary with `args`, its output to `output` (thrown away when empty).
+pid_t Launch(const std::vector<std::string>& args, const std::string& output = "/dev/null") {
     const pid_t pid = fork();
     if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
+        std::freopen(output.c_str(), "w", stdout);
+        std::freopen(output.c_str(), "a", stderr);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(QUORVEL_GAME_BINARY));
         for (const auto& arg : args)
@@ -57,6 +58,7 @@ int ExitCode(pid_t pid) {
 struct StoreState {
     std::string Integrity;
     std::optional<Json> Round;
+    int Level = 0; // the preferences' level number
 };
 
 StoreState ReadStore(const std::filesystem::path& file) {
@@ -79,6 +81,11 @@ StoreState ReadStore(const std::filesystem::path& file) {
         EXPECT_EQ(sqlite3_column_int(statement, 0), 1);
         state.Round = Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
     }
+    sqlite3_finalize(statement);
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'zd_current_level'", -1, &statement,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        state.Level = sqlite3_column_int(statement, 0);
     sqlite3_finalize(statement);
     sqlite3_close_v2(db);
     return state;
@@ -110,21 +117,38 @@ TEST(KillLoop, EveryKillLeavesAnIntactStoreWhoseRoundTheNextStartRestores) {
         const StoreState stored = ReadStore(file);
         ASSERT_EQ(stored.Integrity, "ok");
 
-        // The next start restores what the store holds, and its books hold.
+        // The next start restores what the store holds, and its books hold. It plays on a little
+        // by itself (bots, a player standing where the round left blocks to sell), so the stored
+        // money is checked through the restored ledger: what the check run earned and spent on top
+        // of the stored totals is all that moved the money.
         std::filesystem::remove(report);
-        const pid_t check = Launch({"--headless", "--fixed-dt", "0.02", "--seconds", "1.5", "--data",
-                                    data.string(), "--report", report.string()});
+        const std::string output = (dir / "check.txt").string();
+        const pid_t check = Launch({"--headless", "--fixed-dt", "0.02", "--seconds", "4", "--data",
+                                    data.string(), "--report", report.string()},
+                                   output);
         ASSERT_EQ(ExitCode(check), 0);
         std::ifstream in(report);
         const Json economy = Json::parse(in).at("economy");
         ASSERT_TRUE(economy.is_object());
         const std::int64_t money = economy.at("money").get<std::int64_t>();
-        if (stored.Round) {
+        const std::int64_t earned = economy.at("moneyEarned").get<std::int64_t>();
+        const std::int64_t spent = economy.at("moneySpent").get<std::int64_t>();
+        // A kill between a level change (the level number, in the preferences) and the first write
+        // of the new level's round leaves the finished level's round: the new level starts fresh.
+        if (stored.Round && stored.Round->at("level").get<int>() == stored.Level) {
             ++restoredRounds;
-            EXPECT_EQ(money, stored.Round->at("money").get<std::int64_t>());
-            EXPECT_EQ(economy.at("moneySpent"), stored.Round->at("ledger").at("moneySpent"));
+            const std::int64_t storedEarned =
+                stored.Round->at("ledger").at("moneyEarned").get<std::int64_t>();
+            const std::int64_t storedSpent = stored.Round->at("ledger").at("moneySpent").get<std::int64_t>();
+            std::ifstream log(output);
+            const std::string printed{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+            EXPECT_GE(earned, storedEarned) << printed;
+            EXPECT_GE(spent, storedSpent) << printed;
+            EXPECT_EQ(money, stored.Round->at("money").get<std::int64_t>() + (earned - storedEarned) -
+                                 (spent - storedSpent))
+                << printed;
         } else {
-            EXPECT_EQ(money, StartMoney);
+            EXPECT_EQ(money, StartMoney + earned - spent);
         }
         EXPECT_EQ(money, StartMoney + economy.at("moneyEarned").get<std::int64_t>() -
                              economy.at("moneySpent").get<std::int64_t>());

@@ -18,6 +18,7 @@
 #include "src/game/save/RoundSaveSystem.h"
 #include "src/game/save/RoundState.h"
 #include "src/game/save/SavedRound.h"
+#include "src/player_level/ProgressionInfo.h"
 #include "tests/apps/quorvel_save/SaveSession.h"
 
 namespace {
@@ -220,6 +221,7 @@ TEST(SaveRestore, GoingToTheBackgroundLeavesTheRoundAsItIsInTheStore) {
     const auto stored = store.Read(RoundArchive::RecordName);
     ASSERT_TRUE(stored.has_value());
     const Json round = Json::parse(stored->Data);
+    EXPECT_EQ(round.at("level").get<int>(), Modules::PlayerLevel::ProgressionInfo::CurrentLevel);
     EXPECT_EQ(round.at("money").get<std::int64_t>(), economy->Money + economy->MoneyInFlight);
     EXPECT_EQ(round.at("ledger").at("moneySpent").get<std::int64_t>(), economy->MoneySpent);
     EXPECT_GT(economy->MoneyEarned, 0) << "nothing happened before the pause";
