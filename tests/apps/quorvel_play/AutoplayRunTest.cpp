@@ -1,4 +1,4 @@
-// Five minutes of level_01 played by the automatic player through the game binary, from a fresh
+// Over three minutes of level_01 played by the automatic player through the game binary, from a fresh
 // data folder: the round makes money, buys tiles, opens a lock, keeps its books, and the same seed
 // plays the same round again.
 
@@ -50,7 +50,7 @@ std::int64_t At(const Json& json, const char* key) {
     return json.at(key).get<std::int64_t>();
 }
 
-TEST(AutoplayRun, FiveMinutesOfTheFirstLevelEarnBuyUnlockAndKeepTheBooks) {
+TEST(AutoplayRun, MinutesOfTheFirstLevelEarnBuyUnlockAndKeepTheBooks) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("quorvel-autoplay-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -62,8 +62,9 @@ TEST(AutoplayRun, FiveMinutesOfTheFirstLevelEarnBuyUnlockAndKeepTheBooks) {
     };
     // The level as it starts (nobody touching it), and the same autoplayed round twice.
     GameRun start = Start(args("start", "--seconds 2"));
-    GameRun first = Start(args("first", "--autoplay --seconds 300"));
-    GameRun second = Start(args("second", "--autoplay --seconds 300"));
+    // Short of the level's end (the automatic player completes it in four to five minutes).
+    GameRun first = Start(args("first", "--autoplay --seconds 200"));
+    GameRun second = Start(args("second", "--autoplay --seconds 200"));
     for (GameRun* run : {&start, &first, &second}) {
         Finish(*run);
         ASSERT_EQ(run->Status, 0) << run->Output;
