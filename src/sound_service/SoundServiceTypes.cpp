@@ -1,5 +1,6 @@
 #include "src/sound_service/SoundServiceTypes.h"
 
+#include "src/sound_service/SoundIcon.h"
 #include "src/sound_service/SoundSettingsInstaller.h"
 #include "src/sound_service/SoundSwitchButton.h"
 
@@ -7,6 +8,7 @@ namespace Modules::SoundService {
 
 void RegisterSoundServiceTypes(Engine::Scene::TypeRegistry& types, Engine::Scene::ConfigAssetTypes& configs) {
     types.Register<SoundSwitchButton>("SoundSwitchButton");
+    types.Register<SoundIcon>("SoundIcon");
     configs.Register<SoundSettingsInstaller>("SoundSettingsInstaller");
 }
 

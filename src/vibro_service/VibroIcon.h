@@ -4,9 +4,8 @@
 // view a slash across it from top left to bottom right (a row of overlapping dots, since UI
 // rectangles do not rotate), set off from the phone by a rim of the background colour.
 //
-// Parts are laid out in fractions of the object's rectangle, which should be about square. They
-// are children of one object named "Icon"; an object that already has one (a copy of a woken icon)
-// keeps it.
+// Parts are laid out in fractions of the object's rectangle, which should be about square, under one
+// child named "Icon" (engine/ui/IconParts.h); an object that already has one keeps it.
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Reflection.h"
@@ -16,8 +15,6 @@ namespace Modules::VibroService {
 
 class VibroIcon : public Engine::Scene::Behaviour {
 public:
-    static constexpr const char* PartsName = "Icon";
-
     bool _crossed = false;
     Engine::Ui::Color _color{1, 1, 1, 1};               // phone, marks and slash
     Engine::Ui::Color _background{0.2f, 0.5f, 0.6f, 1}; // the phone's screen and the slash's rim

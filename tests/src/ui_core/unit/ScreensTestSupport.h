@@ -27,6 +27,7 @@
 #include "src/game/ui/StateTransitionButton.h"
 #include "src/game/ui/UITypes.h"
 #include "src/root_ecs/EcsStartup.h"
+#include "src/sound_service/SoundServiceTypes.h"
 #include "src/ui_core/AUIEntity.h"
 #include "src/ui_core/ECSUIScreen.h"
 #include "src/ui_core/ShowScreenTag.h"
@@ -131,6 +132,7 @@ inline void RegisterTestTypes(Engine::Scene::TypeRegistry& types, Engine::Scene:
     Modules::Quorvel::Save::RegisterSaveTypes(types);
     Modules::Quorvel::Levels::RegisterLevelsTypes(types);
     Modules::VibroService::RegisterVibroServiceTypes(types, configs);
+    Modules::SoundService::RegisterSoundServiceTypes(types, configs);
     types.Register<ProbeElement>("ProbeElement");
 }
 
