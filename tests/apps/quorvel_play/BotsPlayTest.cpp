@@ -20,6 +20,7 @@
 #include "src/game/autoplay/Autoplay.h"
 #include "src/game/general/Components.h"
 #include "src/game/general/CurrentGameData.h"
+#include "src/game/levels/LevelComponents.h"
 #include "src/root_ecs/EcsStartup.h"
 #include "src/view_hub/SceneView.h"
 
@@ -33,7 +34,12 @@ constexpr double Dt = 1.0 / 60.0;
 constexpr double RunSeconds = 600.0;
 constexpr int CheckEvery = 30; // frames: every half second
 constexpr double MaxStandSeconds = 5.0;
-constexpr float LevelHalfSize = 14.0f; // 7 x 7 tiles of 4 units around the origin
+// Half the width of the level played: level 1 is 7 x 7 tiles of 4 units around the origin; the
+// automatic player finishes it in about four minutes and goes on to level 2, 9 x 9 tiles.
+float LevelHalfSize(const Engine::Scene::Runtime& runtime) {
+    const auto* level = runtime.Services().Get<Modules::Quorvel::Levels::LevelStatus>();
+    return level != nullptr && level->Number == 1 ? 18.0f : 14.0f;
+}
 
 struct BotWatch {
     Vector3 Anchor;
@@ -101,8 +107,8 @@ TEST(BotsPlay, TenAutoplayedMinutesWithBotsFillAndEmptyTheStorageKeepTheBooksAnd
             ASSERT_NE(transform, nullptr);
             const Vector3 at = transform->Position();
             positions.push_back(at);
-            EXPECT_LE(std::abs(at.x), LevelHalfSize + 0.01f) << "bot off the level at " << now;
-            EXPECT_LE(std::abs(at.z), LevelHalfSize + 0.01f) << "bot off the level at " << now;
+            EXPECT_LE(std::abs(at.x), LevelHalfSize(runtime) + 0.01f) << "bot off the level at " << now;
+            EXPECT_LE(std::abs(at.z), LevelHalfSize(runtime) + 0.01f) << "bot off the level at " << now;
             BotWatch& watch = watches[bot.Id()];
             const bool waiting =
                 bot.Has<General::TransferResource>() || bot.Has<General::Delay>() || e.PiecesOnWater == 0;
