@@ -20,6 +20,7 @@
 #include "engine/platform/IPlatform.h"
 #include "engine/scene/Runtime.h"
 #include "src/game/autoplay/Autoplay.h"
+#include "src/game/general/Components.h"
 #include "src/game/general/CurrentGameData.h"
 #include "src/game/save/RoundArchive.h"
 #include "src/game/save/RoundState.h"
@@ -62,11 +63,12 @@ struct PlayedLevel {
         Player = std::make_unique<Modules::Quorvel::Autoplay::Autoplay>(Game->GetRuntime());
         Platform->SetInputSource(Player.get());
         auto& runtime = Game->GetRuntime();
-        for (int i = 0; i < 600 && runtime.Services().Get<CurrentGameData>() == nullptr; ++i)
+        // Until the level is up: its tiles spawned and initialised (the saved round, none here, in).
+        for (int i = 0; i < 900 && !LevelUp(); ++i)
             Tick();
         Data_ = runtime.Services().Get<CurrentGameData>();
-        if (Data_ == nullptr) {
-            Error = "the play scene never started";
+        if (!LevelUp()) {
+            Error = "the level never came up";
             return;
         }
         Tick();
@@ -83,6 +85,16 @@ struct PlayedLevel {
         fs::remove_all(Data, ec);
     }
     void Tick() { Game->GetRuntime().Tick(FrameTime); }
+    bool LevelUp() {
+        auto& runtime = Game->GetRuntime();
+        auto* root = runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>();
+        if (runtime.Services().Get<CurrentGameData>() == nullptr || root == nullptr ||
+            root->GetWorld() == nullptr)
+            return false;
+        auto& world = *root->GetWorld();
+        return !world.GetFilter<Engine::Ecs::Inc<Modules::Quorvel::General::Tile>>().IsEmpty() &&
+               world.GetFilter<Engine::Ecs::Inc<Modules::Quorvel::General::InitTileSignal>>().IsEmpty();
+    }
 };
 
 void Describe(benchmark::State& state, const Save::SavedRound& round) {
