@@ -76,7 +76,7 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
-        if (error) *error = path.string() + ": cannot open the file for writing";
+        if (error) *error = path.string() + ": cannot write the PNG";
         return false;
     }
     out.write(png.data(), static_cast<std::streamsize>(png.size()));

@@ -14,8 +14,8 @@ namespace Engine::Scene {
 
 namespace {
 
-// What keeps the game from starting out of this folder: the manifest the game reads at start (its
-// build list must name the start scene at index 0 and the play scene it hands over to at index 1).
+// What keeps a game from starting out of this folder: the manifest read at start, whose build list
+// must name the start scene (index 0).
 DocumentProblems StartProblems(DocumentStore& store) {
     auto list = BuildList::Load(store, "manifest.json", true);
     if (!list) {
@@ -30,12 +30,7 @@ DocumentProblems StartProblems(DocumentStore& store) {
     const std::string file = store.DisplayPath("manifest.json");
     const std::size_t scenes = list.Value().Scenes().size();
     if (scenes == 0) {
-        return {{file, "/buildList",
-                 "is empty; expected the start scene (index 0) and the play scene (index 1)"}};
-    }
-    if (scenes == 1) {
-        return {{file, "/buildList",
-                 "has only the start scene; expected the play scene it hands over to at index 1"}};
+        return {{file, "/buildList", "is empty; expected the start scene (index 0)"}};
     }
     return {};
 }

@@ -6,6 +6,7 @@
 
 #include "engine/audio/Sound.h"
 #include "engine/scene/AssetRef.h"
+#include "engine/scene/BuildList.h"
 #include "engine/scene/ConfigRules.h"
 #include "engine/scene/DocumentStore.h"
 #include "engine/scene/Json.h"
@@ -149,6 +150,17 @@ DocumentProblems CheckConfigRules(Engine::Scene::DocumentStore& store) {
             problems.push_back(
                 {store.DisplayPath(file), "", std::string("cannot be checked: ") + escaped.what()});
         }
+    }
+    // The game's start scene hands over to the play scene at build index 1. (A manifest that does
+    // not load at all is the document checker's to report.)
+    try {
+        auto list = Engine::Scene::BuildList::Load(store);
+        if (list && list.Value().Scenes().size() == 1)
+            problems.push_back({store.DisplayPath("manifest.json"), "/buildList",
+                                "has only the start scene; expected the play scene it hands over to at index 1"});
+    } catch (const std::exception& escaped) {
+        problems.push_back(
+            {store.DisplayPath("manifest.json"), "", std::string("cannot be checked: ") + escaped.what()});
     }
     return problems;
 }

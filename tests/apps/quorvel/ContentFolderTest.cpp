@@ -120,7 +120,7 @@ TEST(ContentFolder, TheCheckerReportsExactlyWhatTheGameRefuses) {
          [](const fs::path& a) {
              Replace(a / "manifest.json", "\"scenes/start.json\", \"scenes/play.json\"", "");
          },
-         "manifest.json: /buildList: is empty"},
+         "manifest.json: /buildList: is empty; expected the start scene (index 0)"},
         {"a build list without the play scene",
          [](const fs::path& a) { Replace(a / "manifest.json", ", \"scenes/play.json\"", ""); },
          "manifest.json: /buildList: has only the start scene"},

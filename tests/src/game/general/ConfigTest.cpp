@@ -133,6 +133,10 @@ TEST(ConfigRulesTest, TheGameProvidersBotListInAScenesIsCheckedWhereItIsWritten)
 
 TEST(ConfigRulesTest, ACleanFolderPassesAndTheBotListHasItsOwnRules) {
     GeneralTest::ConfigFolder folder("general_rules_clean");
+    // A folder the game can start from: a manifest whose build list has the start and play scenes.
+    folder.Write("manifest.json", R"({"type": "Manifest", "buildList": ["start.json", "play.json"]})");
+    folder.Write("start.json", R"({"type": "Scene", "objects": []})");
+    folder.Write("play.json", R"({"type": "Scene", "objects": []})");
     folder.Write("small.json", R"({"type": "PileConfig"})");
     folder.Write("upgrades.json", R"({"type": "UpgradeConfig", "StorageUpgradePrices": [10],
         "StorageLevels": ["small.json"], "BotsPrices": [5]})");
