@@ -151,9 +151,14 @@ TEST(GIProvider, BuildsTheGameGroupInRunOrderWithItsOneFrameSignals) {
     ASSERT_TRUE(g.Root().IsRunning()) << (log.Lines().empty() ? "" : log.Lines().front().Text);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u) << log.Lines().front().Text;
 
+    // The game's run order; the holders of the round's shared objects come last, so they are freed
+    // after every system.
     EXPECT_EQ(MemberNames(g.GameGroup()), (std::vector<std::string>{
                                               "Modules::Quorvel::App::GameInit",
                                               "Modules::Quorvel::General::SceneEntitiesInitSystem",
+                                              "Modules::Quorvel::Levels::LevelStartSystem",
+                                              "Modules::Quorvel::Buildings::StorageUIInitSystem",
+                                              "Modules::Quorvel::Buildings::CheatKeysSystem",
                                               "Modules::Quorvel::Joystick::JoystickSystem",
                                               "Modules::Quorvel::Joystick::JoystickPanelDrawer",
                                               "Modules::Quorvel::Tiles::TileInitSystem",
@@ -161,7 +166,12 @@ TEST(GIProvider, BuildsTheGameGroupInRunOrderWithItsOneFrameSignals) {
                                               "Modules::Quorvel::Tiles::TileTriggerSystem",
                                               "Modules::Quorvel::Tiles::ResourcesTransferringSystem",
                                               "Modules::Quorvel::Tiles::TilesUnlockSystem",
+                                              "Modules::Quorvel::Levels::LevelCompletionSystem",
                                               "Modules::Quorvel::Tiles::DelaySystem",
+                                              "Modules::Quorvel::Buildings::UpgradeSystem",
+                                              "Modules::Quorvel::Bots::BotSpawnSystem",
+                                              "Modules::Quorvel::Bots::BotTargetFindingSystem",
+                                              "Modules::Quorvel::Bots::BotStateSystem",
                                               "Modules::Quorvel::General::GarbageCollectionSystem",
                                               "Modules::Quorvel::General::GarbagePileSystem",
                                               "Modules::Quorvel::UI::CoinsCollectionSystem",
@@ -169,7 +179,11 @@ TEST(GIProvider, BuildsTheGameGroupInRunOrderWithItsOneFrameSignals) {
                                               "Modules::Quorvel::General::GroundingSystem",
                                               "Modules::Quorvel::General::WavesSystem",
                                               "Modules::Quorvel::EventHandlers::OnGamePlayStateEnter",
+                                              "Modules::Quorvel::EventHandlers::OnRestartRoundEnter",
+                                              "Modules::Quorvel::EventHandlers::OnNextLevelEnter",
                                               "Modules::Utils::TimedDestructorSystem",
+                                              "Modules::Quorvel::Save::RoundSaveSystem",
+                                              "LevelStatusHolder",
                                               "GameDataHolder",
                                           }));
     EXPECT_EQ(MemberNames(g.EndFrame()), (std::vector<std::string>{
@@ -346,7 +360,7 @@ TEST(GIProvider, UnsetConfigurationsAreNamedAndDefaultsUsed) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "GIProvider: JoystickConfig is not set"));
     // The game still starts, on the defaults.
     EXPECT_TRUE(g.Root().IsRunning());
-    EXPECT_EQ(g.GameGroup().Members().size(), 19u);
+    EXPECT_EQ(g.GameGroup().Members().size(), 31u);
 }
 
 // ---- One-frame game signals ----
