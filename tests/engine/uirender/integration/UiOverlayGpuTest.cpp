@@ -122,11 +122,12 @@ TEST(UiOverlayGpu, PanelButtonSliderSpriteAndWorldPanelDrawWhereTheyAreLaidOut) 
     Ui::RectTransform& coin = Element(runtime, "Coin", panel, {60, 60}, {-50, -50}, {1, 1});
     Fill(coin, Color::White()).Sprite = "red.png";
 
-    // A small world-space panel at the right, facing the camera.
+    // A small world-space panel at the right, facing the camera, clear of the screen panel also on
+    // this 4:3 screen (which sees as wide as 16:9 does, so the board sits nearer the middle).
     Ui::RectTransform& board = Ui::CreateUiObject(runtime, "Board");
     board.GetGameObject().AddComponent<Ui::Canvas>().Mode = Ui::RenderMode::WorldSpace;
     board.SetSizeDelta({100, 100});
-    board.GetTransform().SetPosition({5.5f, 0, 0});
+    board.GetTransform().SetPosition({7.0f, 0, 0});
     board.GetTransform().SetRotation(Core::Quaternion::Euler(45, 0, 0));
     board.GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
     Fill(board, WorldColor);
@@ -163,7 +164,7 @@ TEST(UiOverlayGpu, PanelButtonSliderSpriteAndWorldPanelDrawWhereTheyAreLaidOut) 
     EXPECT_LT(Distance(Average(frame, ScreenRect(coin).Center()), Red), 0.03f);
 
     // The world panel where the main camera puts its centre.
-    const Core::Vector3 centre = camera.WorldToScreenPoint({5.5f, 0, 0});
+    const Core::Vector3 centre = camera.WorldToScreenPoint({7.0f, 0, 0});
     EXPECT_LT(Distance(Average(frame, {centre.x, centre.y}), WorldColor), 0.03f);
 
     // Held down, the button shows its pressed tint; the slider follows its value.
