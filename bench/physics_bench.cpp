@@ -165,6 +165,41 @@ void BM_collision_step_ours_triggers(benchmark::State& state) {
 }
 BENCHMARK(BM_collision_step_ours_triggers)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 
+// COMPARE_static_boxes_ours/N: a step over N static box colliders that never move, on children of
+// tile objects as the level holds its ground; COMPARE_static_boxes_base/N: the same over N static
+// spheres on root objects (the sync's cheapest case). Items are colliders per step.
+void RunStatic(benchmark::State& state, ShapeType shape) {
+    const int n = static_cast<int>(state.range(0));
+    Engine::Scene::Runtime runtime;
+    PhysicsWorld world(runtime);
+    for (int i = 0; i < n; ++i) {
+        const Vector3 at{static_cast<float>(i % 64) * 4.0f, 0.0f, static_cast<float>(i / 64) * 4.0f};
+        Engine::Scene::GameObject& object = runtime.CreateObject("Static");
+        if (shape == ShapeType::Box) {
+            Engine::Scene::GameObject& tile = runtime.CreateObject("Tile");
+            tile.GetTransform().SetPosition(at);
+            object.GetTransform().SetParent(&tile.GetTransform(), false);
+            object.GetTransform().SetLocalPosition({0, -0.4f, 0});
+            AddCollider(object, {.Shape = ShapeType::Box, .Size = {4, 0.8f, 4}});
+        } else {
+            object.GetTransform().SetPosition(at);
+            AddCollider(object, {.Shape = ShapeType::Sphere, .Radius = 2.0f});
+        }
+    }
+    world.Step();
+    for (auto _ : state)
+        world.Step();
+    state.SetItemsProcessed(state.iterations() * n);
+}
+void COMPARE_static_boxes_ours(benchmark::State& state) {
+    RunStatic(state, ShapeType::Box);
+}
+void COMPARE_static_boxes_base(benchmark::State& state) {
+    RunStatic(state, ShapeType::Sphere);
+}
+BENCHMARK(COMPARE_static_boxes_ours)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(COMPARE_static_boxes_base)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 // The scene's motion alone (outside both timed steps).
 void BM_scene_motion(benchmark::State& state) {
     Level level(4000);

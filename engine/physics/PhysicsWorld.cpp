@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -246,7 +247,9 @@ void PhysicsWorld::AddCollider(Collider& collider) {
         _cells.emplace_back();
         _cellBoxes.emplace_back();
         _info.emplace_back();
+        _shapeKeys.emplace_back();
     }
+    _shapeKeys[slot].Valid = false;
     Slot& s = _slots[slot];
     s.Component = &collider;
     s.Xform = &collider.GetTransform();
@@ -693,10 +696,37 @@ void PhysicsWorld::SyncSlowly(std::uint32_t slot) {
         SyncSphere(slot);
         return;
     }
+    // A box or capsule that has not moved and whose fields are the same keeps its shape and cells
+    // (static ground and tile triggers: most of them, every step).
+    ShapeKey& key = _shapeKeys[slot];
+    const Core::Matrix4& world = s.Xform->LocalToWorldMatrix();
+    float fields[8] = {};
+    const Collider& collider = *s.Component;
+    fields[0] = collider.Center.x;
+    fields[1] = collider.Center.y;
+    fields[2] = collider.Center.z;
+    if (s.Type == ShapeType::Box) {
+        const Vector3 size = static_cast<const BoxCollider&>(collider).Size;
+        fields[3] = size.x;
+        fields[4] = size.y;
+        fields[5] = size.z;
+    } else {
+        const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+        fields[3] = capsule.Radius;
+        fields[4] = capsule.Height;
+        fields[5] = static_cast<float>(static_cast<int>(capsule.Direction));
+    }
+    if (key.Valid && std::memcmp(&key.World, &world, sizeof world) == 0 &&
+        std::memcmp(key.Fields, fields, sizeof fields) == 0) {
+        return;
+    }
     const Aabb bounds = SyncSlot(slot);
     if (!s.Filed || !_grid.SameCells(_cellBoxes[slot], bounds)) {
         PlaceInGrid(slot, bounds);
     }
+    key.World = world;
+    std::memcpy(key.Fields, fields, sizeof fields);
+    key.Valid = true;
 }
 
 // The full sync of one sphere: any parent, offset, scale or radius. Leaves the sphere lean (see

@@ -275,6 +275,14 @@ private:
     std::vector<CellRange> _cells;
     std::vector<CellBox> _cellBoxes; // the same as floats, for the exact same-cells test
     std::vector<Info> _info;
+    // What a box's or capsule's world shape was last built from, by slot: a step whose world
+    // matrix and collider fields match bit for bit keeps the shape and the cells.
+    struct ShapeKey {
+        Core::Matrix4 World;
+        float Fields[8] = {};
+        bool Valid = false;
+    };
+    std::vector<ShapeKey> _shapeKeys;
     std::vector<std::uint32_t> _freeSlots;
     std::vector<Geometry::Box> _boxes;
     std::vector<Geometry::Capsule> _capsules;
