@@ -13,9 +13,11 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/platform/IPlatform.h"
 #include "engine/platform/PlatformService.h"
 #include "engine/render/RenderComponents.h"
@@ -136,6 +138,56 @@ void BM_SceneFrame(benchmark::State& state) {
     Report(state, scene.Stats());
 }
 BENCHMARK(BM_SceneFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// COMPARE_particle_collect_ours/N: the particle systems with particles among N scene objects (one
+// in a hundred carries a playing system), found through the registry of enabled systems, as the
+// scene renderer does each frame; COMPARE_particle_collect_base/N: the walk it replaced, every
+// object's every component through a dynamic_cast over a snapshot of the scene. No GL.
+void RunParticleCollect(benchmark::State& state, bool registry) {
+    const int n = static_cast<int>(state.range(0));
+    Scene::Runtime runtime;
+    for (int i = 0; i < n; ++i) {
+        Scene::GameObject& object = runtime.CreateObject("object");
+        object.AddComponent<Render::MeshRenderer>();
+        if (i % 100 == 0) {
+            auto& system = object.AddComponent<Anim::ParticleSystem>();
+            system.Emission.RateOverTime = 50.0f;
+            system.Play();
+        }
+    }
+    runtime.Tick(0.1); // the systems emit
+    std::vector<const Anim::ParticleSystem*> found;
+    found.reserve(static_cast<std::size_t>(n));
+    for (auto _ : state) {
+        found.clear();
+        if (registry) {
+            for (const Anim::ParticleSystem* system : Anim::ParticleSystem::Enabled())
+                if (system->ParticleCount() > 0 && &system->GetRuntime() == &runtime) found.push_back(system);
+            std::sort(found.begin(), found.end(),
+                      [](const Anim::ParticleSystem* a, const Anim::ParticleSystem* b) {
+                          return a->InstanceId() < b->InstanceId();
+                      });
+        } else {
+            runtime.ForEachObject([&found](Scene::GameObject& object) {
+                if (!object.ActiveInHierarchy()) return;
+                for (const Scene::Component* component : object.Components())
+                    if (const auto* system = dynamic_cast<const Anim::ParticleSystem*>(component))
+                        if (system->ParticleCount() > 0) found.push_back(system);
+            });
+        }
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["systems"] = static_cast<double>(found.size());
+    state.SetItemsProcessed(state.iterations() * n);
+}
+void COMPARE_particle_collect_ours(benchmark::State& state) {
+    RunParticleCollect(state, true);
+}
+void COMPARE_particle_collect_base(benchmark::State& state) {
+    RunParticleCollect(state, false);
+}
+BENCHMARK(COMPARE_particle_collect_ours)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(COMPARE_particle_collect_base)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

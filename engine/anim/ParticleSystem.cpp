@@ -126,7 +126,35 @@ Core::Matrix4 ParticleSystem::SimulationToWorld() const {
                                                 : GetTransform().LocalToWorldMatrix();
 }
 
+namespace {
+std::vector<ParticleSystem*>& EnabledSystems() {
+    static std::vector<ParticleSystem*> systems;
+    return systems;
+}
+} // namespace
+
+std::span<ParticleSystem* const> ParticleSystem::Enabled() {
+    return EnabledSystems();
+}
+
+ParticleSystem::~ParticleSystem() {
+    Unlist();
+}
+
+void ParticleSystem::Unlist() {
+    if (_enabledSlot == NotEnabled) return;
+    auto& systems = EnabledSystems();
+    systems[_enabledSlot] = systems.back();
+    systems[_enabledSlot]->_enabledSlot = _enabledSlot;
+    systems.pop_back();
+    _enabledSlot = NotEnabled;
+}
+
 void ParticleSystem::OnEnable() {
+    if (_enabledSlot == NotEnabled) {
+        _enabledSlot = EnabledSystems().size();
+        EnabledSystems().push_back(this);
+    }
     if (Main.PlayOnAwake) {
         PlaySelf();
     }
@@ -135,6 +163,7 @@ void ParticleSystem::OnEnable() {
 void ParticleSystem::OnDisable() {
     StopSelf();
     ClearSelf();
+    Unlist();
 }
 
 void ParticleSystem::Update() {

@@ -194,6 +194,12 @@ public:
     // A clone copies the settings and starts stopped and empty (PlayOnAwake still applies).
     ParticleSystem(const ParticleSystem& other);
     ParticleSystem& operator=(const ParticleSystem&) = delete;
+    ~ParticleSystem() override;
+
+    // Every enabled particle system of the process, whichever runtime it belongs to, in no
+    // particular order: only these can hold particles (disabling clears them). For the renderer,
+    // so that it never walks the scene for them. Main thread only.
+    static std::span<ParticleSystem* const> Enabled();
 
     // withChildren: also every ParticleSystem below this object (inactive ones are skipped by Play,
     // included by Stop and Clear). Play and Stop allocate nothing and may be called every frame.
@@ -247,7 +253,10 @@ private:
     bool _playing = false;
     bool _emitting = false;
     float _time = 0.0f;
-    float _rateCarry = 0.0f; // fraction of a particle owed by the rate
+    float _rateCarry = 0.0f;               // fraction of a particle owed by the rate
+    std::size_t _enabledSlot = NotEnabled; // place in Enabled()
+    static constexpr std::size_t NotEnabled = static_cast<std::size_t>(-1);
+    void Unlist();
 };
 
 } // namespace Engine::Anim

@@ -125,12 +125,13 @@ CameraView SceneRenderer::CurrentCamera(ScreenSize drawable) const {
 
 void SceneRenderer::CollectParticleSystems() {
     _systems.clear();
-    _runtime.ForEachObject([this](Scene::GameObject& object) {
-        if (!object.ActiveInHierarchy()) return;
-        for (const Scene::Component* component : object.Components())
-            if (const auto* system = dynamic_cast<const Anim::ParticleSystem*>(component))
-                if (system->ParticleCount() > 0) _systems.push_back(system);
-    });
+    for (const Anim::ParticleSystem* system : Anim::ParticleSystem::Enabled())
+        if (system->ParticleCount() > 0 && &system->GetRuntime() == &_runtime) _systems.push_back(system);
+    // The registry's order follows enabling and disabling: draw in creation order, the same every run.
+    std::sort(_systems.begin(), _systems.end(),
+              [](const Anim::ParticleSystem* a, const Anim::ParticleSystem* b) {
+                  return a->InstanceId() < b->InstanceId();
+              });
     for (const Anim::ParticleSystem* system : _systems) {
         const Matrix4 toWorld = system->SimulationToWorld();
         for (const Anim::Particle& p : system->Particles()) {

@@ -880,10 +880,19 @@ GameObject* Runtime::Find(std::string_view name) const {
 void Runtime::ForEachObject(const std::function<void(GameObject&)>& visit) {
     // Visit a snapshot so that visit may create, destroy or re-parent objects; the scope keeps
     // destroyed ones in memory until the walk is over.
-    std::vector<GameObject*> objects;
+    // The outermost walk reuses one buffer (no allocation once it has grown); a walk started from
+    // inside a visit takes its own.
+    std::vector<GameObject*> nested;
+    std::vector<GameObject*>& objects = _walkDepth == 0 ? _walkSnapshot : nested;
+    objects.clear();
     objects.reserve(_objectCount);
     VisitAll(true, [&](GameObject& object) { objects.push_back(&object); });
     CallbackScope scope(*this);
+    ++_walkDepth;
+    struct Leave {
+        int& Depth;
+        ~Leave() { --Depth; }
+    } leave{_walkDepth};
     for (GameObject* object : objects) {
         if (!object->_destroying && !object->_destroyPending) {
             visit(*object);

@@ -288,6 +288,8 @@ private:
 
     std::uint64_t _lastInstanceId = 0;
     std::size_t _objectCount = 0;
+    std::vector<GameObject*> _walkSnapshot; // ForEachObject's outermost snapshot
+    int _walkDepth = 0;                     // ForEachObject walks open
     int _maxFixedSteps = Core::Clock::DefaultMaxFixedSteps;
     bool _inFrame = false;
     bool _inFixedStep = false;
