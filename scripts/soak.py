@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Soak: the automatic player plays for a long stretch of game time headless; the run's own report
 samples resident memory, entities and scene objects every few game seconds. Passes when resident
-memory after the first minute grows less than --max-growth (default 1%) by the end and the entity
-and scene object counts of the last quarter stay within what the second quarter reached (plus
---count-slack). With --leaks (a sanitizer build) memory is not checked, only leaks.
+memory grows less than --max-growth (default 1%) over the last third of the run (levels differ in
+size: memory climbs while larger levels first come, a leak keeps climbing; the growth after the
+first minute and after the largest level's first visit are printed too), and the entity and scene
+object peaks of the second half stay within --count-growth (20%) plus --count-slack of the first
+half's. With --leaks (a sanitizer build) memory is not checked, only leaks.
 
   scripts/soak.py                                 # one game hour with build/quorvel
   scripts/soak.py --binary build-l/quorvel --seconds 600
@@ -29,7 +31,9 @@ def main():
     parser.add_argument("--sample-every", type=float, default=10.0, help="game seconds between samples")
     parser.add_argument("--settle", type=float, default=60.0, help="game seconds before memory counts")
     parser.add_argument("--max-growth", type=float, default=0.01, help="resident growth allowed after settling")
-    parser.add_argument("--count-slack", type=int, default=50, help="entities/objects above the 2nd quarter's peak")
+    parser.add_argument("--count-slack", type=int, default=50, help="entities/objects above the first half's peak")
+    parser.add_argument("--count-growth", type=float, default=0.2,
+                        help="share the second half's peak may exceed the first half's (levels vary)")
     parser.add_argument("--leaks", action="store_true", help="a sanitizer build: fail on a reported leak")
     parser.add_argument("--report", help="keep the run's report here")
     args = parser.parse_args()
@@ -68,25 +72,34 @@ def main():
         # The sanitizer holds freed memory in quarantine: resident memory says nothing there.
         print("soak: resident memory not checked in a sanitizer build")
     elif len(settled) >= 2 and settled[0]["residentKb"] > 0:
-        base = settled[0]["residentKb"]
         end = settled[-1]["residentKb"]
-        peak = max(s["residentKb"] for s in settled)
+        first = settled[0]["residentKb"]
+        print(f"soak: resident {first} kB at {settled[0]['gameSeconds']:.0f} s, {end} kB at the end "
+              f"(growth {(end - first) / first * 100:.2f}%)")
+        # Levels differ in size and the game keeps what its largest needed (pools, caches), so the
+        # memory climbs while new levels come; a leak keeps climbing. Counted: the last third.
+        most = max(s["entities"] for s in settled)
+        full = next(s for s in settled if s["entities"] >= 0.9 * most)
+        print(f"soak: resident {full['residentKb']} kB at {full['gameSeconds']:.0f} s, when the run first held "
+              f"{full['entities']} of its most {most} entities "
+              f"(growth {(end - full['residentKb']) / full['residentKb'] * 100:.2f}% to the end)")
+        tail = next(s for s in settled if s["gameSeconds"] >= settled[-1]["gameSeconds"] * 2 / 3)
+        base = tail["residentKb"]
         growth = (end - base) / base
-        print(f"soak: resident {base} kB at {settled[0]['gameSeconds']:.0f} s, {end} kB at the end "
-              f"(growth {growth * 100:.2f}%, peak {peak} kB)")
+        print(f"soak: resident {base} kB at {tail['gameSeconds']:.0f} s: growth {growth * 100:.2f}% over the last third")
         if growth >= args.max_growth:
-            failures.append(f"resident memory grew {growth * 100:.2f}% after the first minute "
+            failures.append(f"resident memory grew {growth * 100:.2f}% over the last third of the run "
                             f"(allowed {args.max_growth * 100:.2f}%)")
     n = len(samples)
     if n >= 4:
-        second = samples[n // 4: n // 2]
-        last = samples[3 * n // 4:]
+        first = samples[: n // 2]
+        last = samples[n // 2:]
         for key, name in (("entities", "entities"), ("sceneObjects", "scene objects")):
-            before = max(s[key] for s in second)
+            before = max(s[key] for s in first)
             after = max(s[key] for s in last)
-            print(f"soak: {name}: peak {before} in the second quarter, {after} in the last")
-            if after > before + args.count_slack:
-                failures.append(f"{name} kept growing: {after} in the last quarter against {before} before")
+            print(f"soak: {name}: peak {before} in the first half, {after} in the second")
+            if after > before * (1 + args.count_growth) + args.count_slack:
+                failures.append(f"{name} kept growing: {after} in the second half against {before} in the first")
     if leak_lines:
         failures.append("LeakSanitizer: " + leak_lines[0])
     for failure in failures:
