@@ -126,4 +126,38 @@ TEST(LevelProgress, TheFirstLevelIsCompletedAndNextGoesOnToTheSecond) {
     std::filesystem::remove_all(dir);
 }
 
+// The menu's Restart level, tapped like a finger (the menu button at the top right, then the
+// button in the menu): the same level comes again, fresh, and the one played before is gone whole.
+TEST(LevelProgress, RestartLevelFromTheMenuRespawnsTheSameLevel) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("quorvel-restart-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "taps.json") << R"([
+        {"frame": 150, "pointer": "down", "x": 1190, "y": 660}, {"frame": 152, "pointer": "up", "x": 1190, "y": 660},
+        {"frame": 190, "pointer": "down", "x": 640, "y": 424}, {"frame": 192, "pointer": "up", "x": 640, "y": 424}])";
+    const std::string common = " --headless --fixed-dt 0.02 --seed 1 --frames 300";
+    GameRun restarted = Start(common + " --input " + (dir / "taps.json").string() + " --data " +
+                              (dir / "a").string() + " --report " + (dir / "restarted.json").string());
+    GameRun untouched =
+        Start(common + " --data " + (dir / "b").string() + " --report " + (dir / "untouched.json").string());
+    for (GameRun* run : {&restarted, &untouched}) {
+        Finish(*run);
+        ASSERT_EQ(run->Status, 0) << run->Output;
+    }
+    const Json report = Read(dir / "restarted.json");
+    const Json start = Read(dir / "untouched.json");
+    ASSERT_TRUE(ScreenMade(report, 0, 1)) << "the menu did not open: " << report.at("screens");
+    const Json& level = report.at("level");
+    EXPECT_EQ(At(level, "spawns"), 2) << level;
+    EXPECT_EQ(At(level, "saved"), 0);
+    EXPECT_EQ(At(level, "staleEntities"), 0);
+    EXPECT_EQ(At(level, "assetRequests"), 1);
+    EXPECT_EQ(At(level, "handlesReleased"), 1);
+    EXPECT_GT(At(level, "entitiesRemoved"), 49);
+    EXPECT_EQ(report.at("economy").at("tiles"), start.at("economy").at("tiles"));
+    EXPECT_EQ(report.at("screens").back().at("active"), false) << "the menu is closed again";
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
