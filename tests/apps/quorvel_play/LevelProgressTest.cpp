@@ -121,7 +121,9 @@ TEST(LevelProgress, TheFirstLevelIsCompletedAndNextGoesOnToTheSecond) {
     const Json restarted = Read(dir / "again.json");
     EXPECT_EQ(At(restarted.at("level"), "saved"), 1);
     EXPECT_EQ(At(restarted.at("level"), "number"), 2);
-    EXPECT_EQ(fixed(restarted), fixed(start)); // at rest: exactly level 2's own
+    // The restored bots go on collecting: again a few pieces may be in flight, and no more.
+    EXPECT_GE(fixed(restarted), fixed(start));
+    EXPECT_LT(fixed(restarted) - fixed(start), 49);
     EXPECT_EQ(At(restarted.at("level"), "staleEntities"), 0);
     std::filesystem::remove_all(dir);
 }
