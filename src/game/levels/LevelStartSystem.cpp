@@ -1,5 +1,7 @@
 #include "src/game/levels/LevelStartSystem.h"
 
+#include <vector>
+
 #include "engine/nav/NavAgent.h"
 #include "src/player_level/ProgressionInfo.h"
 
@@ -43,6 +45,13 @@ void LevelStartSystem::Run() {
     if (!_restored) {
         _restored = true;
         if (_save != nullptr) _save->RestoreSpawnedLevel();
+        // Bots put back by the restore belong to the level like the ones bought in it, so they
+        // go with it at the next swap.
+        std::vector<Engine::Ecs::Entity> bots;
+        for (int i : *_bots)
+            bots.push_back(_bots->GetEntity(i));
+        for (const Engine::Ecs::Entity bot : bots)
+            bot.Get<Modules::LevelSpawner::LevelEntityTag>();
     }
 }
 

@@ -22,7 +22,7 @@ namespace Modules::Quorvel::Levels {
 //     hold across a swap, and the storage level and bot price start again (the storage and the
 //     bots went with it; money and carried blocks stay);
 //   - the first level after start gets the saved round put back (through the RoundSaveSystem,
-//     when there is one).
+//     when there is one); the bots it puts back are tagged as the level's.
 class LevelStartSystem final : public Engine::Ecs::IEcsRunSystem {
 public:
     using Spawned = Engine::Ecs::EcsFilter<Engine::Ecs::Inc<Modules::LevelSpawner::LevelSpawnedSignal>>;
@@ -30,6 +30,8 @@ public:
                                          Engine::Ecs::Exc<Modules::LevelSpawner::CleanEntityTag>>;
     using Players = Engine::Ecs::EcsFilter<Engine::Ecs::Inc<General::PlayerComponent>>;
     using Pieces = Engine::Ecs::EcsFilter<Engine::Ecs::Inc<General::Garbage>>;
+    using UntaggedBots = Engine::Ecs::EcsFilter<Engine::Ecs::Inc<General::Bot>,
+                                                Engine::Ecs::Exc<Modules::LevelSpawner::LevelEntityTag>>;
 
     explicit LevelStartSystem(LevelStatus& status) : _status(&status) {}
 
@@ -38,6 +40,7 @@ public:
         in.Filter(_infos);
         in.Filter(_players);
         in.Filter(_pieces);
+        in.Filter(_bots);
         in.Shared(_gameData);
         in.OptionalShared(_save);
         in.Shared(_time);
@@ -49,6 +52,7 @@ private:
     Infos* _infos = nullptr;
     Players* _players = nullptr;
     Pieces* _pieces = nullptr;
+    UntaggedBots* _bots = nullptr;
     General::CurrentGameData* _gameData = nullptr;
     Save::RoundSaveSystem* _save = nullptr;
     Modules::RootEcs::TimeService* _time = nullptr;
