@@ -1,9 +1,11 @@
 #include "src/game/bots/BotSpawnSystem.h"
 
+#include "engine/audio/AudioService.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Runtime.h"
+#include "src/game/general/GameSounds.h"
 #include "src/level_spawner/LevelSpawnerComponents.h"
 #include "src/view_hub/ViewElement.h"
 
@@ -52,6 +54,8 @@ void BotSpawnSystem::Run() {
             _requests->Get<Modules::ViewHub::SceneView>(i).Transform.Get();
         if (storage == nullptr) continue;
         SpawnAt(storage->Position() + FlatDirection() * SpawnDistance);
+        General::GameSounds::Play(_runtime->Services().Get<Engine::Audio::AudioService>(),
+                                  General::GameSounds::Bot);
     }
 }
 
