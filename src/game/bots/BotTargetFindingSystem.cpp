@@ -1,5 +1,7 @@
 #include "src/game/bots/BotTargetFindingSystem.h"
 
+#include <cmath>
+
 #include "engine/nav/NavAgent.h"
 #include "src/game/general/Extensions.h"
 
@@ -15,6 +17,16 @@ bool BotTargetFindingSystem::RandomPiece(Vector3& position) {
     if (transform == nullptr) return false;
     position = transform->Position();
     return true;
+}
+
+bool BotTargetFindingSystem::Claimed(Entity bot, Vector3 target) {
+    for (int i : *_targets) {
+        const Entity other = _targets->GetEntity(i);
+        if (other == bot) continue;
+        const Vector3 theirs = _targets->Get<General::BotTargetDEBUG>(i).Target;
+        if (std::hypot(theirs.x - target.x, theirs.z - target.z) < ClaimRadius) return true;
+    }
+    return false;
 }
 
 void BotTargetFindingSystem::Run() {
@@ -44,10 +56,11 @@ void BotTargetFindingSystem::Run() {
             agent->Speed = speed;
             ++_queries;
             bool found = agent->SetDestination(target);
-            // A piece out of reach: the bot would only walk to the nearest point and stand there.
-            for (int draw = 1; piece && found && draw < MaxDraws &&
-                               agent->PathStatus() == Engine::Nav::NavPathStatus::Partial;
-                 ++draw) {
+            // A piece out of reach: the bot would only walk to the nearest point and stand there. A
+            // piece another bot is heading for: the two would walk into each other on the way.
+            for (int draw = 1; piece && draw < MaxDraws; ++draw) {
+                const bool partial = found && agent->PathStatus() == Engine::Nav::NavPathStatus::Partial;
+                if (!partial && !Claimed(entity, target)) break;
                 if (!RandomPiece(target)) break;
                 ++_queries;
                 found = agent->SetDestination(target);

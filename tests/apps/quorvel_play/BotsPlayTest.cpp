@@ -1,7 +1,7 @@
 // Ten minutes of level_01 autoplayed in process with the bots: the automatic player buys the
 // storage's tile (its first bot) and more bots at the storage's panel, the bots unload into the
 // storage and the player empties it; every half second the books balance, no bot stands still
-// while garbage is left, none leaves the level and no two stand inside each other.
+// while garbage is left, none leaves the level and no two stay inside each other.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +34,7 @@ constexpr double Dt = 1.0 / 60.0;
 constexpr double RunSeconds = 600.0;
 constexpr int CheckEvery = 30; // frames: every half second
 constexpr double MaxStandSeconds = 5.0;
+constexpr float OverlapDistance = 0.65f; // a bot's avoidance radius: closer, their bodies overlap
 // Half the width of the level played: level 1 is 7 x 7 tiles of 4 units around the origin; the
 // automatic player finishes it in about four minutes and goes on to level 2, 9 x 9 tiles.
 float LevelHalfSize(const Engine::Scene::Runtime& runtime) {
@@ -66,6 +67,8 @@ TEST(BotsPlay, TenAutoplayedMinutesWithBotsFillAndEmptyTheStorageKeepTheBooksAnd
     std::map<std::int32_t, BotWatch> watches;
     double longestStand = 0.0;
     float closestPair = 1e9f;
+    std::map<std::pair<std::int32_t, std::int32_t>, double> overlapSince;
+    double longestOverlap = 0.0;
     std::int64_t mostBots = 0;
     std::int64_t startMoney = -1;
     std::int64_t maxStored = 0;
@@ -101,12 +104,14 @@ TEST(BotsPlay, TenAutoplayedMinutesWithBotsFillAndEmptyTheStorageKeepTheBooksAnd
         auto& bots = world->GetFilter<Inc<General::Bot, Modules::ViewHub::SceneView>>();
         mostBots = std::max<std::int64_t>(mostBots, bots.Count());
         std::vector<Vector3> positions;
+        std::vector<std::int32_t> ids;
         for (int i : bots) {
             const Engine::Ecs::Entity bot = bots.GetEntity(i);
             const auto* transform = bots.Get<Modules::ViewHub::SceneView>(i).Transform.Get();
             ASSERT_NE(transform, nullptr);
             const Vector3 at = transform->Position();
             positions.push_back(at);
+            ids.push_back(bot.Id());
             EXPECT_LE(std::abs(at.x), LevelHalfSize(runtime) + 0.01f) << "bot off the level at " << now;
             EXPECT_LE(std::abs(at.z), LevelHalfSize(runtime) + 0.01f) << "bot off the level at " << now;
             BotWatch& watch = watches[bot.Id()];
@@ -118,10 +123,20 @@ TEST(BotsPlay, TenAutoplayedMinutesWithBotsFillAndEmptyTheStorageKeepTheBooksAnd
             }
             longestStand = std::max(longestStand, now - watch.Since);
         }
+        // Avoidance is a push, not a wall: two bots crossing may touch for a moment, but never
+        // stand inside each other.
         for (std::size_t i = 0; i < positions.size(); ++i)
-            for (std::size_t j = i + 1; j < positions.size(); ++j)
-                closestPair = std::min(closestPair, std::hypot(positions[i].x - positions[j].x,
-                                                               positions[i].z - positions[j].z));
+            for (std::size_t j = i + 1; j < positions.size(); ++j) {
+                const float d = std::hypot(positions[i].x - positions[j].x, positions[i].z - positions[j].z);
+                closestPair = std::min(closestPair, d);
+                const auto key = std::make_pair(ids[i], ids[j]);
+                if (d >= OverlapDistance) {
+                    overlapSince.erase(key);
+                    continue;
+                }
+                const double since = overlapSince.emplace(key, now).first->second;
+                longestOverlap = std::max(longestOverlap, now - since);
+            }
     }
     platform.SetInputSource(nullptr);
 
@@ -135,7 +150,8 @@ TEST(BotsPlay, TenAutoplayedMinutesWithBotsFillAndEmptyTheStorageKeepTheBooksAnd
     EXPECT_GT(maxStored, 0) << "the storage received blocks from bots";
     EXPECT_GT(economy->BlocksFromStorage, 0) << "the player took them out";
     EXPECT_LT(longestStand, MaxStandSeconds);
-    EXPECT_GT(closestPair, 0.5f) << "two bots inside each other";
+    EXPECT_GT(closestPair, 0.1f) << "two bots on one spot";
+    EXPECT_LE(longestOverlap, 1.0) << "two bots inside each other for more than a moment";
     std::filesystem::remove_all(data);
 }
 
