@@ -14,12 +14,14 @@
 //   void StateHashOf(Engine::Core::StateHasher&, const MyType&);
 // Types that fit none of these (a std::function) contribute nothing.
 
-#include <bit>
+#include "engine/core/Compat.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,7 +59,7 @@ public:
     void Float(double value) {
         if (value == 0.0) value = 0.0; // -0 and +0 alike
         if (std::isnan(value)) value = std::numeric_limits<double>::quiet_NaN();
-        Add(std::bit_cast<std::uint64_t>(value));
+        Add(BitCast<std::uint64_t>(value));
     }
     std::uint64_t Value() const { return _state; }
 
@@ -66,6 +68,13 @@ private:
 };
 
 namespace Detail {
+
+// The conversions below are only named in unevaluated checks, never called or defined; clang
+// still warns about them for types with internal linkage (a struct in an anonymous namespace).
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wundefined-internal"
+#endif
 
 // Converts to anything: counts the fields of an aggregate by how many it can be built from.
 struct AnyField {
@@ -78,6 +87,10 @@ template <class T> struct AnyMember {
     template <class U>
     requires(!std::is_base_of_v<std::remove_cv_t<U>, T>) operator U&() const&& noexcept;
 };
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 template <class T, class Field, std::size_t... I> constexpr bool BuildsFrom(std::index_sequence<I...>) {
     return requires {
@@ -118,7 +131,7 @@ concept Range = requires(const T& value) {
 template <class T> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 
-template <class F> void Fields(const auto& v, F&& each, std::integral_constant<std::size_t, 0>) {}
+template <class F> void Fields(const auto&, F&&, std::integral_constant<std::size_t, 0>) {}
 #define QUORVEL_STATE_FIELDS(N, ...)                                                                         \
     template <class F> void Fields(const auto& v, F&& each, std::integral_constant<std::size_t, N>) {        \
         const auto& [__VA_ARGS__] = v;                                                                       \

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/prefs/SqliteRecordStore.h"
+#include "engine/prefs/PlatformRecordStore.h"
 #include "src/game/save/RoundArchive.h"
 #include "src/game/save/SavedRound.h"
 
@@ -100,7 +100,7 @@ TEST(RoundArchive, WritesAreCountedAndARoundFromBeforeAClearIsRefused) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("quorvel-archive-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
-    Engine::Prefs::SqliteRecordStore store(folder);
+    Engine::Prefs::PlatformRecordStore store(folder);
     RoundArchive archive(store);
     EXPECT_FALSE(archive.Load().has_value());
     EXPECT_FALSE(archive.LastWriteFrame().has_value());
