@@ -143,7 +143,9 @@ void SceneRenderer::CollectParticleSystems() {
 
 void SceneRenderer::Render() {
     if (!_platform.HasGraphics()) return;
-    if (_drawOnlyScreenshots && !_screenshot) return;
+    // The first frame is always drawn: it is what the start-up time (firstFrameMs) measures.
+    if (_drawOnlyScreenshots && !_screenshot && _drewFirstFrame) return;
+    _drewFirstFrame = true;
     const ScreenSize drawable = _platform.DrawableSize();
     _renderer.BeginFrame(drawable);
     _renderer.SetCamera(CurrentCamera(drawable));

@@ -84,8 +84,9 @@ public:
     // Writes the next rendered frame to a PNG (about 0.1 s). The outcome is kept in
     // LastScreenshotError (empty on success) for the caller to report.
     void RequestScreenshot(std::filesystem::path path);
-    // Draws only the frames that take a screenshot: an offscreen run that wants its last picture
-    // skips the GPU work of every frame before it (drawing changes nothing the game plays with).
+    // Draws only the first frame and the frames that take a screenshot: an offscreen run that wants
+    // its last picture skips the GPU work of the frames between (drawing changes nothing the game
+    // plays with).
     void SetDrawOnlyScreenshots(bool only) { _drawOnlyScreenshots = only; }
     bool ScreenshotPending() const { return _screenshot.has_value(); }
     const std::string& LastScreenshotError() const { return _screenshotError; }
@@ -119,6 +120,7 @@ private:
     std::optional<WaterDesc> _water;
     std::optional<std::filesystem::path> _screenshot;
     bool _drawOnlyScreenshots = false;
+    bool _drewFirstFrame = false;
     std::string _screenshotError;
     std::vector<const Anim::ParticleSystem*> _systems;
     bool _drawParticleSystems = true;
