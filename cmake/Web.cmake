@@ -41,6 +41,9 @@ if(QUORVEL_TESTS)
       add_library(GTest::${lib} ALIAS ${lib})
     endif()
   endforeach()
+  # Every test binary's own process id (emscripten's getpid() is 42 everywhere).
+  add_library(quorvel_web_process_id OBJECT ${PROJECT_SOURCE_DIR}/tests/web/ProcessId.cpp)
+  target_compile_options(quorvel_web_process_id PRIVATE ${QUORVEL_WARNINGS})
 endif()
 
 # web-tests.txt lists every test binary, "<name> <path of its .js>" or "<name> skip:<reason>",
@@ -59,6 +62,7 @@ function(quorvel_web_test name)
   target_compile_options(${name} PRIVATE -O1)
   target_link_options(${name} PRIVATE -O1 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sTOTAL_STACK=4MB
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/tests/web/node-storage.js")
+  target_sources(${name} PRIVATE $<TARGET_OBJECTS:quorvel_web_process_id>)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/node-storage.js)
   get_target_property(dir ${name} RUNTIME_OUTPUT_DIRECTORY)
   if(NOT dir)

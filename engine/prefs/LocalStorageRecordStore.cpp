@@ -2,8 +2,12 @@
 
 #include <emscripten/emscripten.h>
 
+#include <climits>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -19,16 +23,23 @@ EM_JS(int, quorvel_records_available, (), {
     }
 });
 
-// The item's text as a malloc'd UTF-8 string (freed by the caller), or null when there is none or
-// the storage cannot be read.
-EM_JS(char*, quorvel_records_get, (const char* nameText), {
+// The item's UTF-8 length, its text waiting in Module until copied; -1 when there is none or the
+// storage cannot be read. (Copied in two steps: a helper that allocates on the wasm heap from
+// JavaScript is in a binary only when some other part of it needs one.)
+EM_JS(int, quorvel_records_get_size, (const char* nameText), {
     try {
         var value = globalThis.localStorage.getItem(UTF8ToString(nameText));
-        if (value === null) return 0;
-        return stringToNewUTF8(value);
+        if (value === null) return -1;
+        Module.quorvelRecordRead = value;
+        return lengthBytesUTF8(value);
     } catch (e) {
-        return 0;
+        return -1;
     }
+});
+
+EM_JS(void, quorvel_records_get_copy, (char* out, int size), {
+    stringToUTF8(Module.quorvelRecordRead, out, size + 1);
+    Module.quorvelRecordRead = undefined;
 });
 
 // 1 when written; 0 when the storage refused (quota, private mode): the old item stays then.
@@ -51,6 +62,14 @@ EM_JS(int, quorvel_records_remove, (const char* nameText), {
 });
 // clang-format on
 
+std::optional<std::string> ItemText(const std::string& item) {
+    const int size = quorvel_records_get_size(item.c_str());
+    if (size < 0) return std::nullopt;
+    std::string text(static_cast<std::size_t>(size), '\0');
+    quorvel_records_get_copy(text.data(), size); // and the terminating zero, which the string has room for
+    return text;
+}
+
 } // namespace
 
 namespace Engine::Prefs {
@@ -69,10 +88,9 @@ std::optional<StoredRecord> LocalStorageRecordStore::Read(std::string_view name)
         if (found == _memory.end()) return std::nullopt;
         return found->second;
     }
-    char* raw = quorvel_records_get(ItemName(name).c_str());
-    if (raw == nullptr) return std::nullopt;
-    std::string text(raw);
-    std::free(raw);
+    auto found = ItemText(ItemName(name));
+    if (!found) return std::nullopt;
+    std::string text = std::move(*found);
     const auto parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_object() && parsed.contains("version") && parsed["version"].is_number_integer() &&
         parsed.contains("data") && parsed["data"].is_string()) {
@@ -123,12 +141,10 @@ bool LocalStorageRecordStore::SetAside(std::string_view name, std::string_view a
         _memory.insert_or_assign(std::string(asideName), std::move(record));
         return false;
     }
-    char* raw = quorvel_records_get(ItemName(name).c_str());
-    if (raw == nullptr) return true;
-    const std::string text(raw);
-    std::free(raw);
+    const auto text = ItemText(ItemName(name));
+    if (!text) return true;
     // Copy first, then remove: a page closed in between keeps both, never neither.
-    if (quorvel_records_set(ItemName(asideName).c_str(), text.c_str()) == 0)
+    if (quorvel_records_set(ItemName(asideName).c_str(), text->c_str()) == 0)
         return Refused("set the record aside");
     if (quorvel_records_remove(ItemName(name).c_str()) == 0) return Refused("set the record aside");
     return true;
