@@ -13,33 +13,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/apps/quorvel_play/GameRun.h"
+
 namespace {
 
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-struct GameRun {
-    FILE* Pipe = nullptr;
-    std::string Output;
-    int Status = -1;
-};
-
-// Starts the game binary; Finish collects it, so several runs go side by side.
-GameRun Start(const std::string& args) {
-    GameRun run;
-    run.Pipe = popen((std::string(QUORVEL_GAME_BINARY) + " " + args + " 2>&1").c_str(), "r");
-    return run;
-}
-
-void Finish(GameRun& run) {
-    if (run.Pipe == nullptr) return;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, run.Pipe))
-        run.Output += buffer;
-    const int status = pclose(run.Pipe);
-    run.Pipe = nullptr;
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using QuorvelPlay::Finish;
+using QuorvelPlay::GameRun;
+using QuorvelPlay::Start;
 
 Json Read(const fs::path& file) {
     std::ifstream in(file);
