@@ -14,8 +14,6 @@ const skipped = [
   ["*Death*", "death tests need fork(), which WebAssembly has not"],
   ["VibrationHelper*Exit*", "exit tests need fork()"],
   ["GameBinary*:NoDisplay*:StartScreen.*ReportsTheFirstFrame", "runs the native game binary as a process"],
-  ["VibroSwitchButtonTest.WithoutAnApplicationContainer*",
-    "deletes its data folder to start afresh; the browser's store is not a file in it"],
   ["ImageTest.WritingNothingOrNowhereFails", "the wasm libc refuses a missing folder at open, so the message names the open"],
   ["CommandQueue.KeepsOrderAcrossThreads*", "starts threads; this build has none"],
   ["LogTest.DefaultSink*", "captures stderr by redirecting file descriptor 2, which the wasm runtime's stderr bypasses"],

@@ -33,8 +33,12 @@ using Engine::Prefs::PlatformPrefs;
 using Modules::VibroService::VibroSettings;
 using Modules::VibroService::VibroSwitchButton;
 
+// A new folder each time: a store that is not a file in the folder (the browser's localStorage,
+// named after the folder's path) is not emptied by deleting it.
 std::filesystem::path TempFolder(const std::string& name) {
-    auto folder = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+    static int serial = 0;
+    auto folder = std::filesystem::temp_directory_path() /
+                  (name + "_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
