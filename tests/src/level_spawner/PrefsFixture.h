@@ -23,6 +23,9 @@ protected:
         _prefs = std::make_unique<Engine::Prefs::PlatformPrefs>(_folder);
     }
     ~PrefsFixture() override {
+        // Emptied first: the browser build's store is named after the folder, not kept in it, and a
+        // later test may be given the same folder name.
+        _prefs->DeleteAll();
         _prefs.reset();
         std::error_code ec;
         std::filesystem::remove_all(_folder, ec);
