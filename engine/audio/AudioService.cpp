@@ -57,6 +57,10 @@ void AudioService::Play(std::string_view name, PlayParams params) {
     if (buffer == nullptr) return;
     params.Pitch *= Jitter(buffer->PitchJitter);
     _mixer.Play(*buffer, params);
+    CountStarted(name);
+}
+
+void AudioService::CountStarted(std::string_view name) {
     auto it = _started.find(name);
     if (it == _started.end()) it = _started.emplace(std::string(name), 0).first;
     ++it->second;
@@ -79,9 +83,7 @@ void AudioService::ApplyMusic() {
     const SoundBuffer* buffer = _musicOn ? Find(_music) : nullptr;
     if (buffer == nullptr) return;
     _musicTicket = _mixer.Play(*buffer);
-    auto it = _started.find(_music);
-    if (it == _started.end()) it = _started.emplace(_music, 0).first;
-    ++it->second;
+    CountStarted(_music);
 }
 
 void AudioService::SetSoundEnabled(bool on) {

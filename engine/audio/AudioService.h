@@ -65,6 +65,7 @@ private:
     void RestartMusic();
     void ApplyMusic();
     float Jitter(float semitones);
+    void CountStarted(std::string_view name);
 
     Mixer _mixer;
     std::unique_ptr<IAudioDevice> _device;
