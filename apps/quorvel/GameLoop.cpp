@@ -123,9 +123,10 @@ RunSummary RunFrames(Game& game, Presentation& presentation, const Options& opti
         // A flush that found the store locked by another process is retried here, a frame later,
         // never waited for.
         if (game.Prefs().HasPending()) game.Prefs().Flush();
-        if (auto* audio = game.Audio()) audio->Update(dt);
         platform.Present();
         if (!summary.FirstFrameMs) summary.FirstFrameMs = MillisecondsSinceProcessStart();
+        // After the frame is shown: the sounds' samples are made here, one a frame.
+        if (auto* audio = game.Audio()) audio->Update(dt);
         ++summary.Frames;
         if (options.SampleEvery && runtime.GetClock().TimeAsDouble() >= nextSample - 1e-9) {
             summary.Samples.push_back(Sample(runtime));

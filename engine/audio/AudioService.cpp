@@ -29,17 +29,36 @@ bool AudioService::Load(const std::string& name, const Sound& sound) {
         }
         return false;
     }
-    auto buffer = std::make_unique<SoundBuffer>(
-        Synthesise(sound, _mixer.SampleRate(), static_cast<std::uint32_t>(_sounds.size() + 1)));
-    buffer->Name = name;
-    _sounds.emplace(name, std::move(buffer));
+    // The seed follows the order of loading, whenever the samples are made.
+    Entry entry{std::make_unique<Sound>(sound), nullptr, static_cast<std::uint32_t>(_sounds.size() + 1)};
+    _sounds.emplace(name, std::move(entry));
+    ++_waiting;
     if (name == _music) RestartMusic();
     return true;
 }
 
-const SoundBuffer* AudioService::Find(std::string_view name) const {
+const SoundBuffer* AudioService::Ready(const std::string& name, Entry& entry) {
+    if (entry.Waiting) {
+        entry.Buffer = std::make_unique<SoundBuffer>(Synthesise(*entry.Waiting, _mixer.SampleRate(), entry.Seed));
+        entry.Buffer->Name = name;
+        entry.Waiting.reset();
+        --_waiting;
+    }
+    return entry.Buffer.get();
+}
+
+void AudioService::MakeOneWaiting() {
+    if (_waiting == 0) return;
+    for (auto& [name, entry] : _sounds)
+        if (entry.Waiting) {
+            Ready(name, entry);
+            return;
+        }
+}
+
+const SoundBuffer* AudioService::Find(std::string_view name) {
     const auto it = _sounds.find(name);
-    return it == _sounds.end() ? nullptr : it->second.get();
+    return it == _sounds.end() ? nullptr : Ready(it->first, it->second);
 }
 
 float AudioService::Jitter(float semitones) {
@@ -106,6 +125,7 @@ void AudioService::SetFocused(bool focused) {
 
 void AudioService::Update(double seconds) {
     if (_musicChanged) ApplyMusic();
+    else MakeOneWaiting(); // a tune just made is this Update's work
     if (_device) _device->Update(seconds);
 }
 

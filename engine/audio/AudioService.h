@@ -4,7 +4,7 @@
 // (sounds started by name, the mix's peak). Main thread only; the device's thread meets it only
 // inside the mixer.
 //
-//   audio.Load("coin", coinSound);   // synthesised once, here
+//   audio.Load("coin", coinSound);   // checked here, synthesised once, later (see Load)
 //   audio.Play("coin");              // a little random pitch per play when the sound asks for it
 //   audio.SetMusic("music_loop");    // the looping tune on the music bus, while music is on
 
@@ -31,11 +31,17 @@ public:
     AudioService(const AudioService&) = delete;
     AudioService& operator=(const AudioService&) = delete;
 
-    // Synthesises `sound` under `name`; a sound that fails ValidateSound is refused (logged, false).
+    // Takes `sound` under `name`; a sound that fails ValidateSound is refused (logged, false).
     // Loading a name again is refused too: buffers stay put while the mixer may be reading them.
+    // The samples are made later, so that loading the bank costs the first frame nothing: one
+    // waiting sound per Update (the start scene's frames pay for the bank a sound at a time), or at
+    // once when the sound is first played or asked for. A sound's samples do not depend on when.
     bool Load(const std::string& name, const Sound& sound);
     bool Has(std::string_view name) const { return _sounds.find(name) != _sounds.end(); }
-    const SoundBuffer* Find(std::string_view name) const;
+    // The sound's samples (made now if they were still waiting); null for an unknown name.
+    const SoundBuffer* Find(std::string_view name);
+    // Sounds loaded whose samples are still to be made.
+    int Waiting() const { return _waiting; }
 
     // Starts an effect. Nothing (and nothing counted) while sound is off or for an unknown name.
     // `params.Pitch` is multiplied by the sound's random pitch shift.
@@ -51,7 +57,8 @@ public:
     // The game is silent without focus or in the background; it resumes where it was.
     void SetFocused(bool focused);
 
-    // Once a frame, with the frame's real seconds.
+    // Once a frame, with the frame's real seconds, after the frame is shown: makes one waiting
+    // sound's samples and starts a changed tune.
     void Update(double seconds);
 
     const std::map<std::string, std::int64_t, std::less<>>& Started() const { return _started; }
@@ -69,7 +76,17 @@ private:
 
     Mixer _mixer;
     std::unique_ptr<IAudioDevice> _device;
-    std::map<std::string, std::unique_ptr<SoundBuffer>, std::less<>> _sounds;
+    // A loaded sound: its description until its samples are made, then the samples.
+    struct Entry {
+        std::unique_ptr<Sound> Waiting;
+        std::unique_ptr<SoundBuffer> Buffer;
+        std::uint32_t Seed = 0;
+    };
+    const SoundBuffer* Ready(const std::string& name, Entry& entry);
+    void MakeOneWaiting();
+
+    std::map<std::string, Entry, std::less<>> _sounds;
+    int _waiting = 0;
     std::map<std::string, std::int64_t, std::less<>> _started;
     std::string _music;
     std::uint32_t _musicTicket = 0;

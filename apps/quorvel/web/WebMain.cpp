@@ -64,10 +64,11 @@ void Step() {
         return;
     const double dt = platform.NextFrame();
     web->App->GetRuntime().Tick(dt);
-    if (auto* audio = web->App->Audio()) audio->Update(dt);
     // A flush the storage refused (full) is tried again a frame later.
     if (web->App->Prefs().HasPending()) web->App->Prefs().Flush();
     platform.Present();
+    // After the frame: the sounds' samples are made here, one a frame.
+    if (auto* audio = web->App->Audio()) audio->Update(dt);
     if (++web->Frames == 1) quorvel_page_event("running", "");
 }
 

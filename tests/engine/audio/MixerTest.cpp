@@ -179,3 +179,40 @@ TEST(AudioService, SwitchesDecideWhatIsHeardAndCounted) {
     audio.SetFocused(true);
     EXPECT_FALSE(recorder->Paused());
 }
+
+// Loading the bank makes no samples: they are made one sound per Update, or at once when a sound is
+// first played or asked for, and are the same samples whichever way they were made.
+TEST(AudioService, SamplesAreMadeAfterLoadingTheSameWhicheverWayTheyAreMade) {
+    Sound a;
+    a.Shape = Waveform::Noise;
+    a.Duration = 0.05f;
+    Sound b = a;
+    Sound c = a;
+    AudioService early(nullptr);
+    AudioService late(nullptr);
+    for (AudioService* audio : {&early, &late}) {
+        ASSERT_TRUE(audio->Load("a", a));
+        ASSERT_TRUE(audio->Load("b", b));
+        ASSERT_TRUE(audio->Load("c", c));
+        EXPECT_EQ(audio->Waiting(), 3);
+        EXPECT_TRUE(audio->Has("c"));
+    }
+    early.Play("c"); // made on demand
+    EXPECT_EQ(early.Waiting(), 2);
+    EXPECT_EQ(early.Started().at("c"), 1);
+    early.Update(0.01);
+    EXPECT_EQ(early.Waiting(), 1);
+    early.Update(0.01);
+    EXPECT_EQ(early.Waiting(), 0);
+    early.Update(0.01);
+    for (const char* name : {"a", "b", "c"}) {
+        const SoundBuffer* made = early.Find(name);
+        const SoundBuffer* asked = late.Find(name);
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(asked, nullptr);
+        EXPECT_EQ(made->Samples, asked->Samples) << name;
+    }
+    EXPECT_NE(early.Find("a")->Samples, early.Find("b")->Samples) << "each sound its own noise";
+    EXPECT_EQ(late.Waiting(), 0);
+    EXPECT_EQ(late.Find("nothing"), nullptr);
+}
