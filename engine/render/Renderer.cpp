@@ -100,6 +100,12 @@ struct RecordedUi {
 struct Renderer::Impl {
     // Programs and their uniforms.
     Program MeshProgram, ShadowProgram, SkyProgram, WaterProgram, ProbeProgram, ParticleProgram, UiProgram;
+    // The world's programs are built after the first frame (which needs only the 2D one): one a
+    // flat frame while a loading screen shows, or all at once before the first world frame.
+    std::size_t ProgramsBuilt = 0; // of WorldPrograms
+    std::int64_t FlatFrames = 0;
+    bool WorldProgramsFailed = false;
+    std::string WorldProgramsError;
     LightingUniforms MeshLighting, WaterLighting;
     GLint MeshViewProjection = -1, MeshUnlit = -1, ShadowViewProjection = -1;
     GLint SkyInverse = -1, SkyCamera = -1, SkyZenith = -1, SkyHorizon = -1, SkySun = -1;
@@ -227,46 +233,29 @@ GLuint MakeTexture2D(GLint internalFormat, int w, int h, GLenum format, GLenum t
     return t;
 }
 
-} // namespace
+// ---- The world's programs, built after the first frame -------------------------------------------
 
-RendererResult Renderer::Create(const RendererDesc& desc) {
-    RendererResult result;
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version == nullptr || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
-        result.Error = std::string("renderer: needs a current OpenGL ES 3 context (found ") +
-                       (version ? version : "none") + ")";
-        return result;
-    }
-    auto impl = std::make_unique<Impl>();
-    Impl& r = *impl;
+struct WorldProgram {
+    const char* Name;
+    const std::string* Vertex;
+    const std::string* Fragment;
+    Program Renderer::Impl::*Target;
+    const char* const* Feedback = nullptr;
+    int FeedbackCount = 0;
+};
+const char* const ProbeVaryings[] = {"vHeight"};
+const WorldProgram WorldPrograms[] = {
+    {"mesh", &Shaders::MeshVertex, &Shaders::MeshFragment, &Renderer::Impl::MeshProgram},
+    {"shadow", &Shaders::ShadowVertex, &Shaders::ShadowFragment, &Renderer::Impl::ShadowProgram},
+    {"sky", &Shaders::SkyVertex, &Shaders::SkyFragment, &Renderer::Impl::SkyProgram},
+    {"water", &Shaders::WaterVertex, &Shaders::WaterFragment, &Renderer::Impl::WaterProgram},
+    {"wave probe", &Shaders::WaveProbeVertex, &Shaders::WaveProbeFragment, &Renderer::Impl::ProbeProgram,
+     ProbeVaryings, 1},
+    {"particles", &Shaders::ParticleVertex, &Shaders::ParticleFragment, &Renderer::Impl::ParticleProgram},
+};
+constexpr std::size_t WorldProgramCount = std::size(WorldPrograms);
 
-    struct Build {
-        const char* Name;
-        const std::string* Vertex;
-        const std::string* Fragment;
-        Program* Target;
-        const char* const* Feedback = nullptr;
-        int FeedbackCount = 0;
-    };
-    static const char* const probeVaryings[] = {"vHeight"};
-    const Build builds[] = {
-        {"mesh", &Shaders::MeshVertex, &Shaders::MeshFragment, &r.MeshProgram},
-        {"shadow", &Shaders::ShadowVertex, &Shaders::ShadowFragment, &r.ShadowProgram},
-        {"sky", &Shaders::SkyVertex, &Shaders::SkyFragment, &r.SkyProgram},
-        {"water", &Shaders::WaterVertex, &Shaders::WaterFragment, &r.WaterProgram},
-        {"wave probe", &Shaders::WaveProbeVertex, &Shaders::WaveProbeFragment, &r.ProbeProgram, probeVaryings,
-         1},
-        {"particles", &Shaders::ParticleVertex, &Shaders::ParticleFragment, &r.ParticleProgram},
-        {"ui", &Shaders::UiVertex, &Shaders::UiFragment, &r.UiProgram},
-    };
-    for (const Build& b : builds) {
-        ProgramResult built = BuildProgram(b.Name, *b.Vertex, *b.Fragment, b.Feedback, b.FeedbackCount);
-        if (built.Program == 0) {
-            result.Error = "renderer: " + built.Error;
-            return result;
-        }
-        b.Target->Reset(built.Program);
-    }
+void FindWorldUniforms(Renderer::Impl& r) {
     const GLuint mesh = r.MeshProgram.Get();
     r.MeshLighting.Find(mesh);
     r.MeshViewProjection = glGetUniformLocation(mesh, "uViewProjection");
@@ -296,6 +285,46 @@ RendererResult Renderer::Create(const RendererDesc& desc) {
     r.ParticleViewProjection = glGetUniformLocation(particles, "uViewProjection");
     r.ParticleRight = glGetUniformLocation(particles, "uCameraRight");
     r.ParticleUp = glGetUniformLocation(particles, "uCameraUp");
+}
+
+// Builds up to `count` of the world's programs that are still to be built; true once all are.
+// A program the device refuses is reported once, and the world is then not drawn.
+bool BuildWorldPrograms(Renderer::Impl& r, std::size_t count) {
+    if (r.WorldProgramsFailed) return false;
+    for (; count > 0 && r.ProgramsBuilt < WorldProgramCount; --count) {
+        const WorldProgram& b = WorldPrograms[r.ProgramsBuilt];
+        ProgramResult built = BuildProgram(b.Name, *b.Vertex, *b.Fragment, b.Feedback, b.FeedbackCount);
+        if (built.Program == 0) {
+            r.WorldProgramsFailed = true;
+            r.WorldProgramsError = built.Error;
+            Core::Log::Error("renderer: " + built.Error + "; the world is not drawn, only the 2D over it");
+            return false;
+        }
+        (r.*b.Target).Reset(built.Program);
+        if (++r.ProgramsBuilt == WorldProgramCount) FindWorldUniforms(r);
+    }
+    return r.ProgramsBuilt == WorldProgramCount;
+}
+
+} // namespace
+
+RendererResult Renderer::Create(const RendererDesc& desc) {
+    RendererResult result;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version == nullptr || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
+        result.Error = std::string("renderer: needs a current OpenGL ES 3 context (found ") +
+                       (version ? version : "none") + ")";
+        return result;
+    }
+    auto impl = std::make_unique<Impl>();
+    Impl& r = *impl;
+
+    ProgramResult ui = BuildProgram("ui", Shaders::UiVertex, Shaders::UiFragment);
+    if (ui.Program == 0) {
+        result.Error = "renderer: " + ui.Error;
+        return result;
+    }
+    r.UiProgram.Reset(ui.Program);
     r.UiTransform = glGetUniformLocation(r.UiProgram.Get(), "uTransform");
     r.UiTextureUnit = glGetUniformLocation(r.UiProgram.Get(), "uTexture");
 
@@ -732,6 +761,11 @@ void Renderer::EndFrame(bool presentToWindow) {
                             ? light.SunDirection.Normalized()
                             : Vector3{0, -1, 0};
     const auto& batches = r.Batcher.Batches();
+    if ((!_showsWorld && batches.empty() && !r.HasWater && r.Particles.empty() && r.Labels.empty()) ||
+        !BuildWorldPrograms(r, WorldProgramCount)) {
+        EndFlatFrame(presentToWindow);
+        return;
+    }
 
     // Upload every instance once; batches read their slice.
     std::vector<GLintptr>& offsets = r.BatchOffsets;
@@ -976,6 +1010,38 @@ void Renderer::EndFrame(bool presentToWindow) {
         std::chrono::duration<double, std::milli>(SteadyClock::now() - r.FrameStart).count();
 }
 
+void Renderer::EndFlatFrame(bool presentToWindow) {
+    Impl& r = *_impl;
+    const LightingDesc& light = _lighting;
+    glBindFramebuffer(GL_FRAMEBUFFER, r.ResolveTarget.Get());
+    glViewport(0, 0, _target.Width, _target.Height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClearColor(light.SkyHorizon.r, light.SkyHorizon.g, light.SkyHorizon.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied, as in the full frame
+    const Matrix4 screen = Matrix4::Ortho(0.0f, static_cast<float>(_target.Width), 0.0f,
+                                          static_cast<float>(_target.Height), -1.0f, 1.0f);
+    const int draws = DrawUiGeometry(r, r.Ui.Vertices, r.Ui.Indices, r.Ui.Commands, screen);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    if (presentToWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.ResolveTarget.Get());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, _target.Width, _target.Height, 0, 0, _target.Width, _target.Height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    r.FrameReadable = true;
+    _stats.DrawCalls = draws;
+    _stats.SubmitMilliseconds =
+        std::chrono::duration<double, std::milli>(SteadyClock::now() - r.FrameStart).count();
+    // The very first frame is drawn with what it needs alone; later ones prepare the world.
+    if (r.FlatFrames++ > 0) BuildWorldPrograms(r, 1);
+}
+
 Image Renderer::ReadFrame() const {
     const Impl& r = *_impl;
     Image image;
@@ -1034,6 +1100,7 @@ std::vector<float> Renderer::WaveHeightsOnGpu(const WaterDesc& water, float time
     std::vector<float> heights(points.size(), 0.0f);
     if (points.empty()) return heights;
     Impl& r = *_impl;
+    if (!BuildWorldPrograms(r, WorldProgramCount)) return heights;
     Buffer input(GenBuffer());
     Buffer output(GenBuffer());
     VertexArray vao(GenVertexArray());

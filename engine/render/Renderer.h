@@ -120,6 +120,11 @@ public:
     // limit are clamped (with a warning, once).
     void BeginFrame(ScreenSize target);
     void SetCamera(const CameraView& camera);
+    // Whether the frame shows a world even when nothing 3D was drawn into it (the sky). A frame with
+    // neither (a loading screen) is only its 2D over the sky's horizon colour, with no shadow, sky
+    // or multisampled passes: the cheapest picture a device can make, which is what the first frame
+    // of a start needs. On by default; BeginFrame keeps the last setting.
+    void SetShowsWorld(bool shows) { _showsWorld = shows; }
     void SetLighting(const LightingDesc& lighting);
     const LightingDesc& Lighting() const { return _lighting; }
     void DrawMesh(MeshHandle mesh, const Core::Matrix4& model, Color color, float emission = 0.0f,
@@ -159,6 +164,7 @@ public:
 
 private:
     explicit Renderer(std::unique_ptr<Impl> impl);
+    void EndFlatFrame(bool presentToWindow);
 
     std::unique_ptr<Impl> _impl;
     std::unique_ptr<Font> _regular;
@@ -167,6 +173,7 @@ private:
     FrameStats _stats;
     ScreenSize _target{0, 0};
     int _samples = 1;
+    bool _showsWorld = true;
 };
 
 // Where the build put the fonts (its assets/fonts folder).

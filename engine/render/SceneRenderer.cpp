@@ -149,6 +149,8 @@ void SceneRenderer::Render() {
     const ScreenSize drawable = _platform.DrawableSize();
     _renderer.BeginFrame(drawable);
     _renderer.SetCamera(CurrentCamera(drawable));
+    // A scene without a camera shows a world only through what it draws (a loading screen: none).
+    _renderer.SetShowsWorld(_cameraSource || _camera || Camera::Camera::Main(_runtime) != nullptr);
 
     for (const MeshRenderer* mesh : _meshes) {
         _renderer.DrawMesh(_renderer.BuiltInMesh(mesh->Mesh), mesh->GetTransform().LocalToWorldMatrix(),

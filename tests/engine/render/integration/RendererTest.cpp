@@ -103,6 +103,51 @@ TEST(RendererTest, ParticlesAndUnlitMeshesShowTheirColour) {
     EXPECT_EQ(r.Stats().ShadowDrawCalls, 0); // the only mesh casts no shadow
 }
 
+// A frame that shows no world (a loading screen) is its 2D over the sky's flat horizon colour; the
+// world's programs, built later than the first frame, draw the world in the frames after it.
+TEST(RendererTest, AFrameWithoutAWorldIsItsTwoDOverTheHorizonAndTheWorldFollows) {
+    auto gpu = MakeGpu({100, 100});
+    QUORVEL_REQUIRE_GPU(gpu);
+    Renderer& r = *gpu.Render;
+    const Color horizon = r.Lighting().SkyHorizon;
+    auto near = [](Color a, Color b) {
+        return std::fabs(a.r - b.r) < 0.02f && std::fabs(a.g - b.g) < 0.02f && std::fabs(a.b - b.b) < 0.02f;
+    };
+    UiBatch panel;
+    panel.AddRect({.Rect = {{0, 0}, {50, 100}}, .Fill = Color::Hex(0xFF0000)});
+    r.SetShowsWorld(false);
+    for (int frame = 0; frame < 2; ++frame) {
+        r.BeginFrame({100, 100});
+        r.SetCamera(BoardCamera(1.0f));
+        r.Draw2D(panel);
+        r.EndFrame(false);
+        const Image image = r.ReadFrame();
+        EXPECT_GT(image.At(20, 50).r, 0.9f) << "frame " << frame;
+        EXPECT_LT(image.At(20, 50).g, 0.1f);
+        EXPECT_TRUE(near(image.At(80, 10), horizon)) << "frame " << frame;
+        EXPECT_TRUE(near(image.At(80, 90), horizon)) << "flat: no sky gradient, frame " << frame;
+        EXPECT_EQ(r.Stats().DrawCalls, 1);
+    }
+    // Something drawn in 3D is drawn, even with no world asked for.
+    r.BeginFrame({100, 100});
+    const CameraView camera = CameraView::LookAt({0, 0, -10}, {0, 0, 0}, 40.0f, 1.0f);
+    r.SetCamera(camera);
+    r.DrawMesh(r.BuiltInMesh(MeshKind::Box), Matrix4::TRS({2, 0, 0}, {}, {2, 2, 2}), Color::Hex(0x00FF00), 0.0f,
+               false, ShadingPass::Unlit);
+    r.EndFrame(false);
+    const Color box = r.ReadFrame().At(50 + 19, 50);
+    EXPECT_GT(box.g, 0.9f);
+    EXPECT_LT(box.r, 0.1f);
+    // A world with nothing in it is the sky, which is not flat.
+    r.SetShowsWorld(true);
+    r.BeginFrame({100, 100});
+    r.SetCamera(CameraView::LookAt({0, 0, 0}, {0, 10, 10}, 60.0f, 1.0f)); // up at the sky
+    r.EndFrame(false);
+    const Image sky = r.ReadFrame();
+    EXPECT_FALSE(near(sky.At(50, 2), sky.At(50, 97)));
+    EXPECT_FALSE(near(sky.At(50, 2), horizon));
+}
+
 TEST(RendererTest, ScreenshotsNeedAFrameAndAWritablePlace) {
     auto gpu = MakeGpu({32, 32});
     QUORVEL_REQUIRE_GPU(gpu);
