@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -151,8 +153,36 @@ std::filesystem::path MoveAside(const std::filesystem::path& path, std::string& 
     return target;
 }
 
+// Whether the log's shared-memory index (the -shm file SQLite keeps beside it, which outlives a
+// killed process) says a checkpoint was copying this log's pages into the database when the
+// process died. Such a database was written after its log and holds only part of what the log
+// says: the log must be replayed over it, or the store is left half old, half new.
+// The index starts with two copies of a 48-byte header (version 3007000, an "initialised" byte,
+// the log's salts at byte 32) and then the checkpoint info, whose first word (byte 96) counts the
+// frames copied and whose word at byte 128 the frames a checkpoint set out to copy.
+bool CheckpointWasInterrupted(const std::filesystem::path& wal)
+{
+    std::ifstream shm(wal.string().substr(0, wal.string().size() - 4) + "-shm", std::ios::binary);
+    std::ifstream log(wal, std::ios::binary);
+    std::array<char, 136> index{};
+    std::array<char, 32> header{};
+    if (!shm.read(index.data(), index.size()) || !log.read(header.data(), header.size())) {
+        return false;
+    }
+    auto word = [&index](std::size_t at) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, index.data() + at, sizeof value); // the index is in the machine's order
+        return value;
+    };
+    const bool valid = word(0) == 3007000u && index[12] == 1 &&
+        std::memcmp(index.data(), index.data() + 48, 48) == 0 &&
+        std::memcmp(index.data() + 32, header.data() + 16, 8) == 0; // the salts of this very log
+    return valid && word(128) > word(96);
+}
+
 // A write-ahead log older than its database was not written on top of it: a restored or copied
-// store beside the previous one's log. Replaying it would replace the restored values.
+// store beside the previous one's log. Replaying it would replace the restored values. The one
+// exception is a checkpoint cut short, which writes the database after the log on purpose.
 bool WalIsStale(const std::filesystem::path& path)
 {
     namespace fs = std::filesystem;
@@ -166,7 +196,7 @@ bool WalIsStale(const std::filesystem::path& path)
         return false;
     }
     const auto dbTime = fs::last_write_time(path, ec);
-    return !ec && walTime < dbTime;
+    return !ec && walTime < dbTime && !CheckpointWasInterrupted(wal);
 }
 
 } // namespace

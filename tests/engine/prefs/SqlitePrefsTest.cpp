@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <chrono>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -441,13 +443,30 @@ void WriteAndDieLeavingTheLog(const fs::path& folder, int value)
     ASSERT_TRUE(fs::exists(folder / "prefs.sqlite-wal"));
 }
 
-// A log written on top of the file (a crash) is replayed; one older than the file (the file was
-// restored from a backup beside the previous run's log) is kept aside and never replaces the
-// restored values.
+// What a checkpoint killed half-way leaves: it had set out to copy the log's frames (the count of
+// frames to copy in the log's shared index is above the count copied) and had written the
+// database after the log.
+void InterruptCheckpoint(const fs::path& folder)
+{
+    std::string index = ReadBytes(folder / "prefs.sqlite-shm");
+    ASSERT_GE(index.size(), 136u);
+    std::uint32_t frames = 0; // the last frame in the log, from the index's header
+    std::memcpy(&frames, index.data() + 16, sizeof frames);
+    ASSERT_GT(frames, 0u);
+    std::memcpy(index.data() + 128, &frames, sizeof frames);
+    WriteBytes(folder / "prefs.sqlite-shm", index);
+    fs::last_write_time(folder / "prefs.sqlite-wal", fs::last_write_time(folder / "prefs.sqlite") - std::chrono::seconds(5));
+}
+
+// A log written on top of the file (a crash, or a checkpoint cut short by one, which wrote the
+// file after the log) is replayed; one older than the file (the file was restored from a backup
+// beside the previous run's log) is kept aside and never replaces the restored values.
 TEST(SqlitePrefs, AWriteAheadLogIsReplayedOnlyIntoTheFileItWasWrittenFor)
 {
-    for (bool restored : {false, true}) {
-        SCOPED_TRACE(restored ? "restored store beside an old log" : "crash");
+    enum class Case { Crash, CheckpointCut, Restored };
+    for (Case c : {Case::Crash, Case::CheckpointCut, Case::Restored}) {
+        const bool restored = c == Case::Restored;
+        SCOPED_TRACE(restored ? "restored store beside an old log" : c == Case::Crash ? "crash" : "checkpoint cut short");
         TempFolder folder;
         {
             SqlitePrefs prefs(folder.Path());
@@ -455,6 +474,7 @@ TEST(SqlitePrefs, AWriteAheadLogIsReplayedOnlyIntoTheFileItWasWrittenFor)
         }
         const std::string backup = ReadBytes(folder.File());
         WriteAndDieLeavingTheLog(folder.Path(), 200);
+        if (c == Case::CheckpointCut) InterruptCheckpoint(folder.Path());
         if (restored) {
             WriteBytes(folder.File(), backup);
             // Make the order of the two writes plain to the file system, whatever its clock grain.
