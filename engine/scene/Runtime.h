@@ -221,7 +221,12 @@ private:
 
     // Hierarchy
     void AddRoot(Detail::SceneData& scene, GameObject& object);
+    static void PushRoot(Detail::SceneData& scene, GameObject& object);
     void RemoveRoot(GameObject& object);
+    // DestroyImmediate on every root of the scene, oldest first, roots added meanwhile included.
+    // True when there was any.
+    bool DestroyRoots(Detail::SceneData& scene);
+    void CompactRoots();
     void Reparent(Transform& child, Transform* parent, bool worldPositionStays);
     void SetSceneRecursive(GameObject& object, Detail::SceneData* scene);
 
@@ -321,7 +326,9 @@ template <class Visit> void Runtime::VisitTree(GameObject& object, bool includeI
 template <class Visit> void Runtime::VisitAll(bool includeInactive, Visit&& visit) const {
     auto visitScene = [&](const Detail::SceneData& scene) {
         for (GameObject* root : scene.Roots) {
-            VisitTree(*root, includeInactive, visit);
+            if (root != nullptr) { // a removed root's hole
+                VisitTree(*root, includeInactive, visit);
+            }
         }
     };
     for (const auto& scene : _scenes) {
