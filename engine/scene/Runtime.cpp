@@ -371,6 +371,7 @@ GameObject& Runtime::CreateObject(std::string name, Transform* parent) {
     object->_instanceId = NextInstanceId();
     object->_transform._instanceId = NextInstanceId();
     ++_objectCount;
+    ++_structureVersion;
     if (parent != nullptr && (&parent->GetRuntime() != this || parent->GetGameObject()._destroying)) {
         Core::Log::Error("CreateObject: the parent is not a live object of this runtime; created as a root",
                          object->Name());
@@ -390,6 +391,7 @@ GameObject& Runtime::CreateObject(std::string name, Transform* parent) {
 
 void Runtime::RegisterComponent(Component& component) {
     component._instanceId = NextInstanceId();
+    ++_structureVersion;
     auto* behaviour = dynamic_cast<Behaviour*>(&component);
     if (behaviour == nullptr) {
         return;
@@ -467,6 +469,7 @@ void Runtime::ReconcileTree(GameObject& object) {
 }
 
 void Runtime::RecomputeActive(GameObject& object, bool parentActive) {
+    ++_structureVersion;
     object._activeInHierarchy = parentActive && object._activeSelf && !object._constructing;
     for (Transform* child : object._transform._children) {
         RecomputeActive(child->GetGameObject(), object._activeInHierarchy);
@@ -592,6 +595,7 @@ void Runtime::Reparent(Transform& child, Transform* parent, bool worldPositionSt
         RemoveRoot(object);
     }
     child._parent = parent;
+    ++_structureVersion;
     ++child._scaleAndParentVersion; // the local scale may change below too
     if (parent != nullptr) {
         parent->_children.push_back(&child);
@@ -735,6 +739,7 @@ void Runtime::Kill(Component& component) {
     }
     component._dead = true;
     component._destroying = true;
+    ++_structureVersion;
     component.KillRefs();
     if (component._destroyPending) {
         _destroyQueue[component._destroyQueueIndex].Part = nullptr;
@@ -771,6 +776,7 @@ void Runtime::Kill(GameObject& object) {
         _destroyQueue[object._destroyQueueIndex].Object = nullptr;
     }
     object.KillRefs();
+    ++_structureVersion;
     object._scene = nullptr;
     object._activeInHierarchy = false;
     --_objectCount;
@@ -816,6 +822,7 @@ GameObject& Runtime::CloneTree(const GameObject& original, CloneMap& map) {
     copy->_instanceId = NextInstanceId();
     copy->_transform._instanceId = NextInstanceId();
     ++_objectCount;
+    ++_structureVersion;
     copy->_constructing = true;
     copy->_activeSelf = original._activeSelf;
     copy->_layer = original._layer;

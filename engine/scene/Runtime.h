@@ -170,6 +170,10 @@ public:
     std::size_t ObjectCount() const { return _objectCount; }
     std::size_t RoutineCount() const { return _routines.ActiveCount(); }
     std::size_t PendingInvokeCount() const { return _invokeCount; }
+    // Grows whenever an object is created or destroyed, re-parented, changes activity in
+    // hierarchy, or gains or loses a component: a cache derived from the hierarchy (the UI's
+    // layout) compares it to tell that nothing of the kind happened.
+    std::uint64_t StructureVersion() const { return _structureVersion; }
 
 private:
     friend class GameObject;
@@ -293,6 +297,7 @@ private:
 
     std::uint64_t _lastInstanceId = 0;
     std::size_t _objectCount = 0;
+    std::uint64_t _structureVersion = 0;
     std::vector<GameObject*> _walkSnapshot; // ForEachObject's outermost snapshot
     int _walkDepth = 0;                     // ForEachObject walks open
     int _maxFixedSteps = Core::Clock::DefaultMaxFixedSteps;
