@@ -261,3 +261,26 @@ TEST(SceneRoots, UnloadTakesRootsAddedDuringIt) {
     EXPECT_FALSE(level.IsLoaded());
     EXPECT_EQ(rt.ObjectCount(), before - 200); // the 40 spawned ones went too
 }
+
+// Services are found by their exact type (a const-qualified request finds the same one); setting
+// again replaces, null removes, and types that were never set read null.
+TEST(SceneServices, LookupByExactType) {
+    struct First {};
+    struct Second {};
+    struct Derived : First {};
+    Runtime rt;
+    First first;
+    First other;
+    Second second;
+    rt.Services().Set(&first);
+    rt.Services().Set(&second);
+    EXPECT_EQ(rt.Services().Get<First>(), &first);
+    EXPECT_EQ(rt.Services().Get<const First>(), &first);
+    EXPECT_EQ(rt.Services().Get<Second>(), &second);
+    EXPECT_EQ(rt.Services().Get<Derived>(), nullptr);
+    rt.Services().Set(&other);
+    EXPECT_EQ(rt.Services().Get<First>(), &other);
+    rt.Services().Set<First>(nullptr);
+    EXPECT_EQ(rt.Services().Get<First>(), nullptr);
+    EXPECT_EQ(rt.Services().Get<Second>(), &second);
+}
