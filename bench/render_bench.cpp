@@ -139,6 +139,52 @@ void BM_SceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// BM_LevelFrame/N: a frame of a scene shaped like the large level: N floating pieces, 600 tiles,
+// 20 bots and 450 blocks, every one a MeshRenderer object, through the scene renderer (the walk,
+// the batching and the GL submission; the GPU's work is finished outside the timed region).
+// Counters: draw_calls and instances per frame, submit_ms (the renderer's own CPU time of the
+// frame, BeginFrame to the end of EndFrame's GL calls). No UI in it yet.
+void BM_LevelFrame(benchmark::State& state) {
+    Gpu* gpu = SharedGpu();
+    if (!gpu->Renderer) {
+        state.SkipWithError("no OpenGL ES 3 context");
+        return;
+    }
+    const int pieces = static_cast<int>(state.range(0));
+    Scene::Runtime runtime;
+    Render::SceneRenderer scene(*gpu->Renderer, *gpu->Platform, runtime);
+    scene.SetCamera(Camera());
+    const auto add = [&](int count, Render::MeshKind kind, float size, float y, std::uint32_t colour) {
+        for (int i = 0; i < count; ++i) {
+            Scene::GameObject& object = runtime.CreateObject("object");
+            Vector3 position = GridPosition(i);
+            position.y = y;
+            object.GetTransform().SetPosition(position);
+            object.GetTransform().SetLocalScale({size, size, size});
+            auto& mesh = object.AddComponent<Render::MeshRenderer>();
+            mesh.Mesh = kind;
+            mesh.Tint = Render::Color::Hex(colour + static_cast<std::uint32_t>(i % 7));
+        }
+    };
+    add(pieces, Render::MeshKind::Box, 0.3f, 0.1f, 0x778866);
+    add(600, Render::MeshKind::Box, 1.0f, -0.5f, 0xD8C690);
+    add(20, Render::MeshKind::Sphere, 0.5f, 0.3f, 0xFF8833);
+    add(450, Render::MeshKind::Box, 0.5f, 0.5f, 0x667755);
+    double submitMs = 0.0;
+    for (auto _ : state) {
+        runtime.Tick(1.0 / 60.0);
+        submitMs += scene.Stats().SubmitMilliseconds;
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    state.counters["draw_calls"] = scene.Stats().DrawCalls;
+    state.counters["instances"] = scene.Stats().Instances;
+    state.counters["submit_ms"] = submitMs / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * (pieces + 1070));
+}
+BENCHMARK(BM_LevelFrame)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
 // COMPARE_particle_collect_ours/N: the particle systems with particles among N scene objects (one
 // in a hundred carries a playing system), found through the registry of enabled systems, as the
 // scene renderer does each frame; COMPARE_particle_collect_base/N: the walk it replaced, every

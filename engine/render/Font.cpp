@@ -194,8 +194,7 @@ const GlyphAtlas& Font::Atlas(float pixelSize) {
     return _atlases.emplace(size, std::move(atlas)).first->second;
 }
 
-void Font::Layout(std::string_view text, float pixelSize, Core::Vector2 origin, TextAlign align,
-                  const std::function<void(const PlacedGlyph&)>& emit) {
+void Font::Layout(std::string_view text, float pixelSize, Core::Vector2 origin, TextAlign align, GlyphSink emit) {
     const GlyphAtlas& atlas = Atlas(pixelSize);
     // The atlas is baked at a whole size; a fractional request scales its quads slightly.
     const float k = pixelSize / static_cast<float>(atlas.PixelSize);

@@ -8,12 +8,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Vector2.h"
@@ -49,6 +49,23 @@ struct PlacedGlyph {
 
 enum class TextAlign { Left, Center, Right };
 
+// A non-owning reference to a callable taking a PlacedGlyph: two pointers, no allocation whatever
+// the callable captures. Valid only while the callable it was made from lives (pass it down a call).
+class GlyphSink {
+public:
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, GlyphSink>>>
+    GlyphSink(F&& callable) // NOLINT(google-explicit-constructor): taken from a lambda at the call
+        : _callable(const_cast<void*>(static_cast<const void*>(std::addressof(callable)))),
+          _call([](void* target, const PlacedGlyph& glyph) {
+              (*static_cast<std::remove_reference_t<F>*>(target))(glyph);
+          }) {}
+    void operator()(const PlacedGlyph& glyph) const { _call(_callable, glyph); }
+
+private:
+    void* _callable;
+    void (*_call)(void*, const PlacedGlyph&);
+};
+
 class Font;
 
 struct [[nodiscard]] FontResult {
@@ -81,8 +98,9 @@ public:
 
     // Places the glyphs of `text` (lines split at '\n'): the first baseline at origin.y, each line
     // aligned about origin.x. Glyph corners are snapped to whole pixels so text stays crisp.
-    void Layout(std::string_view text, float pixelSize, Core::Vector2 origin, TextAlign align,
-                const std::function<void(const PlacedGlyph&)>& emit);
+    // `emit` is called once per visible glyph; it is only referenced during the call (no copy, no
+    // allocation), so a lambda capturing anything may be passed.
+    void Layout(std::string_view text, float pixelSize, Core::Vector2 origin, TextAlign align, GlyphSink emit);
 
 private:
     struct Impl;

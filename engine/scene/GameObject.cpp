@@ -161,8 +161,12 @@ const std::string& Scene::Name() const {
 
 const std::vector<GameObject*>& Scene::RootGameObjects() const {
     static const std::vector<GameObject*> empty;
-    const Detail::SceneData* data = Data();
-    return data != nullptr ? data->Roots : empty;
+    Detail::SceneData* data = _runtime != nullptr ? _runtime->FindSceneData(_handle) : nullptr;
+    if (data == nullptr) {
+        return empty;
+    }
+    data->Compact();
+    return data->Roots;
 }
 
 bool Scene::IsPersistent() const {

@@ -80,6 +80,7 @@ private:
     friend class Behaviour;
     friend class Runtime;
     friend class Transform;
+    friend struct Detail::SceneData;
 
     GameObject(Runtime& runtime, std::string name);
     // Takes ownership and attaches; runs the lifecycle unless the object is under construction.
@@ -101,6 +102,7 @@ private:
     bool _destroyPending = false;
     bool _destroying = false; // OnDisable/OnDestroy running or done
     std::uint32_t _destroyQueueIndex = 0;
+    std::uint32_t _rootIndex = 0; // its slot in _scene->Roots while a root (checked before use)
 };
 
 // ---- Component types ---------------------------------------------------------------------------

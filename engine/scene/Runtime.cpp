@@ -54,19 +54,13 @@ Runtime::~Runtime() {
         // OnDestroy may create objects; keep going until every scene is empty (bounded, to be safe).
         for (int pass = 0; pass < 8; ++pass) {
             bool any = false;
-            auto destroyRoots = [&](Detail::SceneData& scene) {
-                while (!scene.Roots.empty()) {
-                    any = true;
-                    DestroyImmediate(*scene.Roots.front());
-                }
-            };
             for (std::size_t i = 0; i < _scenes.size(); ++i) {
-                destroyRoots(*_scenes[i]);
+                any = DestroyRoots(*_scenes[i]) || any;
             }
             if (_persistent) {
-                destroyRoots(*_persistent);
+                any = DestroyRoots(*_persistent) || any;
             }
-            destroyRoots(_templates);
+            any = DestroyRoots(_templates) || any;
             if (!any) {
                 break;
             }
@@ -133,9 +127,7 @@ bool Runtime::UnloadScene(Scene scene) {
     }
     {
         CallbackScope scope(*this);
-        while (!data->Roots.empty()) {
-            DestroyImmediate(*data->Roots.front());
-        }
+        DestroyRoots(*data);
     }
     auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](const auto& s) { return s.get() == data; });
     _scenes.erase(it);
@@ -259,8 +251,29 @@ GameObject& Runtime::CreateTemplate(std::string name) {
     return object;
 }
 
-void Runtime::AddRoot(Detail::SceneData& scene, GameObject& object) {
+void Detail::SceneData::Compact() {
+    if (Holes == 0) {
+        return;
+    }
+    std::size_t kept = 0;
+    for (GameObject* root : Roots) {
+        if (root != nullptr) {
+            root->_rootIndex = static_cast<std::uint32_t>(kept);
+            Roots[kept++] = root;
+        }
+    }
+    Roots.resize(kept);
+    Holes = 0;
+    ++Compactions;
+}
+
+void Runtime::PushRoot(Detail::SceneData& scene, GameObject& object) {
+    object._rootIndex = static_cast<std::uint32_t>(scene.Roots.size());
     scene.Roots.push_back(&object);
+}
+
+void Runtime::AddRoot(Detail::SceneData& scene, GameObject& object) {
+    PushRoot(scene, object);
     SetSceneRecursive(object, &scene);
 }
 
@@ -268,12 +281,63 @@ void Runtime::RemoveRoot(GameObject& object) {
     if (object._scene == nullptr) {
         return;
     }
-    auto& roots = object._scene->Roots;
-    // Usually the newest root goes first (pools, effects): search from the back.
-    auto it = std::find(roots.rbegin(), roots.rend(), &object);
-    if (it != roots.rend()) {
-        roots.erase(std::next(it).base());
+    Detail::SceneData& scene = *object._scene;
+    auto& roots = scene.Roots;
+    std::size_t index = object._rootIndex;
+    if (index >= roots.size() || roots[index] != &object) {
+        // The slot went stale (Transform::SetSiblingIndex reorders the roots): look it up.
+        auto it = std::find(roots.begin(), roots.end(), &object);
+        if (it == roots.end()) {
+            return;
+        }
+        index = static_cast<std::size_t>(it - roots.begin());
     }
+    if (index + 1 == roots.size()) {
+        roots.pop_back();
+        while (!roots.empty() && roots.back() == nullptr) {
+            roots.pop_back();
+            --scene.Holes;
+        }
+        return;
+    }
+    roots[index] = nullptr;
+    ++scene.Holes;
+    // Amortised O(1): a compaction moves at most as many roots as there are holes.
+    if (scene.Holes >= 16 && scene.Holes * 2 > roots.size()) {
+        scene.Compact();
+    }
+}
+
+bool Runtime::DestroyRoots(Detail::SceneData& scene) {
+    bool any = false;
+    std::size_t i = 0;
+    std::uint32_t compactions = scene.Compactions;
+    while (i < scene.Roots.size()) {
+        GameObject* root = scene.Roots[i];
+        if (root == nullptr || root->_destroying) {
+            ++i;
+            continue;
+        }
+        any = true;
+        DestroyImmediate(*root);
+        if (scene.Compactions != compactions) {
+            // Slots moved down, order kept: everything before `i` was destroyed, start over.
+            compactions = scene.Compactions;
+            i = 0;
+        }
+    }
+    scene.Compact();
+    return any;
+}
+
+void Runtime::CompactRoots() {
+    for (const auto& scene : _scenes) {
+        scene->Compact();
+    }
+    if (_persistent) {
+        _persistent->Compact();
+    }
+    _templates.Compact();
 }
 
 void Runtime::SetSceneRecursive(GameObject& object, Detail::SceneData* scene) {
@@ -307,6 +371,7 @@ GameObject& Runtime::CreateObject(std::string name, Transform* parent) {
     object->_instanceId = NextInstanceId();
     object->_transform._instanceId = NextInstanceId();
     ++_objectCount;
+    ++_structureVersion;
     if (parent != nullptr && (&parent->GetRuntime() != this || parent->GetGameObject()._destroying)) {
         Core::Log::Error("CreateObject: the parent is not a live object of this runtime; created as a root",
                          object->Name());
@@ -326,6 +391,7 @@ GameObject& Runtime::CreateObject(std::string name, Transform* parent) {
 
 void Runtime::RegisterComponent(Component& component) {
     component._instanceId = NextInstanceId();
+    ++_structureVersion;
     auto* behaviour = dynamic_cast<Behaviour*>(&component);
     if (behaviour == nullptr) {
         return;
@@ -403,6 +469,7 @@ void Runtime::ReconcileTree(GameObject& object) {
 }
 
 void Runtime::RecomputeActive(GameObject& object, bool parentActive) {
+    ++_structureVersion;
     object._activeInHierarchy = parentActive && object._activeSelf && !object._constructing;
     for (Transform* child : object._transform._children) {
         RecomputeActive(child->GetGameObject(), object._activeInHierarchy);
@@ -528,13 +595,14 @@ void Runtime::Reparent(Transform& child, Transform* parent, bool worldPositionSt
         RemoveRoot(object);
     }
     child._parent = parent;
+    ++_structureVersion;
     ++child._scaleAndParentVersion; // the local scale may change below too
     if (parent != nullptr) {
         parent->_children.push_back(&child);
         SetSceneRecursive(object, parent->GetGameObject()._scene);
     } else {
         Detail::SceneData* scene = object._scene != nullptr ? object._scene : FindSceneData(_activeScene);
-        scene->Roots.push_back(&object);
+        PushRoot(*scene, object);
     }
 
     if (worldPositionStays) {
@@ -671,6 +739,7 @@ void Runtime::Kill(Component& component) {
     }
     component._dead = true;
     component._destroying = true;
+    ++_structureVersion;
     component.KillRefs();
     if (component._destroyPending) {
         _destroyQueue[component._destroyQueueIndex].Part = nullptr;
@@ -707,6 +776,7 @@ void Runtime::Kill(GameObject& object) {
         _destroyQueue[object._destroyQueueIndex].Object = nullptr;
     }
     object.KillRefs();
+    ++_structureVersion;
     object._scene = nullptr;
     object._activeInHierarchy = false;
     --_objectCount;
@@ -752,6 +822,7 @@ GameObject& Runtime::CloneTree(const GameObject& original, CloneMap& map) {
     copy->_instanceId = NextInstanceId();
     copy->_transform._instanceId = NextInstanceId();
     ++_objectCount;
+    ++_structureVersion;
     copy->_constructing = true;
     copy->_activeSelf = original._activeSelf;
     copy->_layer = original._layer;
@@ -1058,6 +1129,7 @@ void Runtime::Tick(double realSeconds) {
     _afterFrameRunning.clear();
     ProcessDeferredDestroys(); // what those actions destroyed goes before the next frame too
     CompactPhaseLists();
+    CompactRoots();
     _inFrame = false;
 
     // 9. Render.

@@ -170,6 +170,10 @@ public:
     std::size_t ObjectCount() const { return _objectCount; }
     std::size_t RoutineCount() const { return _routines.ActiveCount(); }
     std::size_t PendingInvokeCount() const { return _invokeCount; }
+    // Grows whenever an object is created or destroyed, re-parented, changes activity in
+    // hierarchy, or gains or loses a component: a cache derived from the hierarchy (the UI's
+    // layout) compares it to tell that nothing of the kind happened.
+    std::uint64_t StructureVersion() const { return _structureVersion; }
 
 private:
     friend class GameObject;
@@ -221,7 +225,12 @@ private:
 
     // Hierarchy
     void AddRoot(Detail::SceneData& scene, GameObject& object);
+    static void PushRoot(Detail::SceneData& scene, GameObject& object);
     void RemoveRoot(GameObject& object);
+    // DestroyImmediate on every root of the scene, oldest first, roots added meanwhile included.
+    // True when there was any.
+    bool DestroyRoots(Detail::SceneData& scene);
+    void CompactRoots();
     void Reparent(Transform& child, Transform* parent, bool worldPositionStays);
     void SetSceneRecursive(GameObject& object, Detail::SceneData* scene);
 
@@ -288,6 +297,7 @@ private:
 
     std::uint64_t _lastInstanceId = 0;
     std::size_t _objectCount = 0;
+    std::uint64_t _structureVersion = 0;
     std::vector<GameObject*> _walkSnapshot; // ForEachObject's outermost snapshot
     int _walkDepth = 0;                     // ForEachObject walks open
     int _maxFixedSteps = Core::Clock::DefaultMaxFixedSteps;
@@ -321,7 +331,9 @@ template <class Visit> void Runtime::VisitTree(GameObject& object, bool includeI
 template <class Visit> void Runtime::VisitAll(bool includeInactive, Visit&& visit) const {
     auto visitScene = [&](const Detail::SceneData& scene) {
         for (GameObject* root : scene.Roots) {
-            VisitTree(*root, includeInactive, visit);
+            if (root != nullptr) { // a removed root's hole
+                VisitTree(*root, includeInactive, visit);
+            }
         }
     };
     for (const auto& scene : _scenes) {

@@ -2,6 +2,8 @@
 // Scene: a handle to a set of root objects that load and unload together. A value type: copy it
 // freely; it stays safe after the scene unloads (IsLoaded() turns false, the roots read empty).
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,18 @@ namespace Detail {
 struct SceneData {
     int Handle = 0;
     std::string Name;
+    // Root objects in order. Removing a root leaves a null hole in its slot (each root keeps its
+    // slot index), so removal costs O(1) whatever the root count; Compact() closes the holes,
+    // keeping the order, once they are half the vector, at the end of every frame and before the
+    // roots are handed out (Scene::RootGameObjects never shows a hole).
     std::vector<GameObject*> Roots;
+    std::size_t Holes = 0;
+    std::uint32_t Compactions = 0; // counts Compact() calls that moved slots
     bool Persistent = false;
     bool Dormant = false; // template storage: nothing in it is ever active in hierarchy
+
+    // Closes the holes, keeping the order, and renumbers the roots' slots. Defined in Runtime.cpp.
+    void Compact();
 };
 } // namespace Detail
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
@@ -94,7 +95,15 @@ EventSystem::~EventSystem() {
 }
 
 void EventSystem::SetScreenSize(Vector2 pixels) {
-    _screenSize = {std::max(pixels.x, 0.0f), std::max(pixels.y, 0.0f)};
+    const Vector2 size{std::max(pixels.x, 0.0f), std::max(pixels.y, 0.0f)};
+    if (size == _screenSize) {
+        return;
+    }
+    // Moves made through Transforms are measured from the layout they were made on.
+    if (!_canvases.empty() && _screenSize.x > 0.0f && _screenSize.y > 0.0f) {
+        RefreshLayout();
+    }
+    _screenSize = size;
 }
 
 Rect EventSystem::SafeArea() const {
@@ -113,11 +122,13 @@ void EventSystem::Register(Canvas& canvas) {
     }
     canvas._registeredWith = this;
     _canvases.push_back(&canvas);
+    ++_layoutChanges;
 }
 
 void EventSystem::Unregister(Canvas& canvas) {
     _canvases.erase(std::remove(_canvases.begin(), _canvases.end(), &canvas), _canvases.end());
     canvas._registeredWith = nullptr;
+    ++_layoutChanges;
 }
 
 const std::vector<Detail::CanvasLayer>& EventSystem::CurrentLayers() {
@@ -125,7 +136,38 @@ const std::vector<Detail::CanvasLayer>& EventSystem::CurrentLayers() {
     return _layers;
 }
 
+bool EventSystem::LayoutInputsChanged() {
+    std::vector<std::uint64_t>& now = _layoutInputsNow;
+    now.clear();
+    const auto bits = [](float value) { return static_cast<std::uint64_t>(Core::BitCast<std::uint32_t>(value)); };
+    now.push_back(_runtime.StructureVersion());
+    now.push_back(_layoutChanges);
+    now.push_back(bits(_screenSize.x));
+    now.push_back(bits(_screenSize.y));
+    for (const Canvas* canvas : _canvases) {
+        now.push_back(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(canvas)));
+        now.push_back(static_cast<std::uint64_t>(canvas->Mode) | (canvas->OverrideSorting ? 2u : 0u) |
+                      (canvas->Enabled() ? 4u : 0u));
+        now.push_back(bits(canvas->ScaleFactor()));
+        // A root canvas's pose is set by layout: a move made by someone else is undone at the next.
+        const Scene::Transform& transform = canvas->GetTransform();
+        const Core::Vector3 position = transform.Position();
+        const Core::Quaternion rotation = transform.Rotation();
+        const Core::Vector3 scale = transform.LocalScale();
+        for (float value : {position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotation.w,
+                            scale.x, scale.y, scale.z}) {
+            now.push_back(bits(value));
+        }
+    }
+    if (now == _layoutInputs) {
+        return false;
+    }
+    _layoutInputs.swap(now);
+    return true;
+}
+
 void EventSystem::RefreshLayout() {
+    ++_layoutPasses;
     if (!_warnedNoScreen && !_canvases.empty() && (_screenSize.x <= 0.0f || _screenSize.y <= 0.0f)) {
         _warnedNoScreen = true;
         Core::Log::Warning("EventSystem: the screen size is not set; screen-space canvases have no area");
@@ -133,6 +175,8 @@ void EventSystem::RefreshLayout() {
     for (const Detail::CanvasLayer& layer : CurrentLayers()) {
         Detail::WalkLayer(layer, [](const Detail::WalkNode&) {});
     }
+    // Layout itself writes Transforms of the root canvases: what it leaves is the new baseline.
+    LayoutInputsChanged();
 }
 
 UiHit EventSystem::RaycastUi(Vector2 screen) {
@@ -189,7 +233,9 @@ void EventSystem::DispatchUi() {
     } else {
         _pointer = {false, false, false, _pointer.Position};
     }
-    RefreshLayout();
+    if (LayoutInputsChanged()) {
+        RefreshLayout();
+    }
     if (_pointer.Pressed) {
         HandlePress(_pointer.Position);
     }

@@ -6,7 +6,8 @@
 //     scene raycast returns; pointer down goes to the first handler walking up from that object.
 //   - release: pointer up to the object that took the press, then a click when the click handler
 //     under the pointer is the one that was under it at the press.
-// It also lays out every canvas once per frame (so Transforms of UI elements are current), keeps the
+// It also lays out every canvas in a frame where something layout reads changed (so Transforms of UI
+// elements are current; a frame where nothing did does no layout work), keeps the
 // actions that documents bind UI events to, and the camera hooks for world-space canvases.
 //
 //   Ui::EventSystem ui(runtime);                // registers itself on runtime
@@ -123,8 +124,14 @@ public:
     // ---- Canvases ----
     // Active, enabled canvases of this Runtime in the order they were enabled (maintained by Canvas).
     const std::vector<Canvas*>& Canvases() const { return _canvases; }
-    // Lays out every canvas (also done in step 3 and by BuildDrawList).
+    // Lays out every canvas now (also done by BuildDrawList, and in step 3 when something that
+    // layout reads changed since the last layout: see RectTransform.h).
     void RefreshLayout();
+    // A RectTransform's setters call this: the next step 3 lays out again.
+    void MarkLayoutChanged() { ++_layoutChanges; }
+    // Layouts of every canvas done so far (step 3 and RefreshLayout): a frame in which nothing
+    // changed adds none.
+    std::uint64_t LayoutPasses() const { return _layoutPasses; }
 
     void DispatchUi() override;
 
@@ -172,6 +179,16 @@ private:
     std::vector<Canvas*> _canvases;
     std::vector<Detail::CanvasLayer> _layers; // reused: no allocation in steady frames
     bool _warnedNoScreen = false;
+
+    // What the last layout was computed from (see LayoutInputsChanged).
+    std::uint64_t _layoutChanges = 0;
+    std::uint64_t _layoutPasses = 0;
+    std::vector<std::uint64_t> _layoutInputs;
+    std::vector<std::uint64_t> _layoutInputsNow; // reused: no allocation in steady frames
+    // Collects what layout reads beside the rectangles' own fields (the Runtime's structure
+    // version, the screen, each canvas's settings, scale factor and root pose) and whether it
+    // differs from the last layout's.
+    bool LayoutInputsChanged();
 };
 
 } // namespace Engine::Ui

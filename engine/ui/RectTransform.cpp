@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/detail/Layout.h"
 
 namespace Engine::Ui {
@@ -37,13 +38,63 @@ void RectTransform::AdoptTransformMove() const {
     Detail::Layout::Adopt(*this, Detail::Layout::Resolve(*ParentRect()));
 }
 
+void RectTransform::WillChange(bool resizes) {
+    AdoptTransformMove();
+    if (resizes && _hasWritten) {
+        const Rect local = Detail::Layout::Resolve(*this);
+        for (const Scene::Transform* child : GetTransform().Children()) {
+            if (const auto* rect = ExactComponent<RectTransform>(child->GetGameObject())) {
+                Detail::Layout::Adopt(*rect, local);
+            }
+        }
+    }
+    if (EventSystem* system = Detail::EventSystemOf(GetGameObject())) {
+        system->MarkLayoutChanged();
+    }
+}
+
+void RectTransform::SetAnchorMin(Vector2 anchor) {
+    if (_anchorMin == anchor) {
+        return;
+    }
+    WillChange(true);
+    _anchorMin = anchor;
+}
+
+void RectTransform::SetAnchorMax(Vector2 anchor) {
+    if (_anchorMax == anchor) {
+        return;
+    }
+    WillChange(true);
+    _anchorMax = anchor;
+}
+
+void RectTransform::SetPivot(Vector2 pivot) {
+    if (_pivot == pivot) {
+        return;
+    }
+    WillChange(true);
+    _pivot = pivot;
+}
+
+void RectTransform::SetSizeDelta(Vector2 sizeDelta) {
+    if (_sizeDelta == sizeDelta) {
+        return;
+    }
+    WillChange(true);
+    _sizeDelta = sizeDelta;
+}
+
 Vector2 RectTransform::AnchoredPosition() const {
     AdoptTransformMove();
     return _anchoredPosition;
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
-    AdoptTransformMove();
+    if (AnchoredPosition() == position) {
+        return; // a pending Transform move is taken in and already sits there
+    }
+    WillChange(false);
     _anchoredPosition = position;
 }
 
@@ -58,17 +109,26 @@ Vector2 RectTransform::OffsetMax() const {
 void RectTransform::SetOffsetMin(Vector2 offset) {
     // Moves the bottom-left corner only: the top-right one keeps its offset.
     const Vector2 change = offset - OffsetMin();
+    if (change == Vector2::Zero()) {
+        return;
+    }
+    WillChange(true);
     _sizeDelta -= change;
     _anchoredPosition += Vector2::Scale(change, Vector2::One() - _pivot);
 }
 
 void RectTransform::SetOffsetMax(Vector2 offset) {
     const Vector2 change = offset - OffsetMax();
+    if (change == Vector2::Zero()) {
+        return;
+    }
+    WillChange(true);
     _sizeDelta += change;
     _anchoredPosition += Vector2::Scale(change, _pivot);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+    WillChange(true);
     const int a = axis == 0 ? 0 : 1;
     const Rect parent = ParentRect() != nullptr ? ParentRect()->GetRect() : Rect{};
     const float parentSize = a == 0 ? parent.Width : parent.Height;

@@ -9,8 +9,10 @@
 // through the Transform (a tween, Transform::SetPosition, re-parenting that keeps the world pose) is
 // taken into AnchoredPosition at the next layout, so both ways of moving an element work.
 //
-// Layout happens on demand (every rect or corner query lays out the chain of parents), for every
-// element each frame in the EventSystem's step 3 and again when the draw list is built. A parent is
+// Layout happens on demand (every rect or corner query lays out the chain of parents), when the
+// draw list is built, and for every element in the EventSystem's step 3 of a frame in which
+// something that layout reads changed (a rectangle's setters, objects created, destroyed,
+// re-parented, activated or deactivated, components added or removed, the screen, the canvases). A parent is
 // the RectTransform on the parent object; an object without one above it is a layout root: the
 // canvas root takes the screen (screen-space overlay) or its SizeDelta (world space), any other root
 // its SizeDelta.
@@ -51,17 +53,17 @@ public:
     // Fractions of the parent's rectangle, (0, 0) its bottom-left, (1, 1) its top-right.
     Vector2 AnchorMin() const { return _anchorMin; }
     Vector2 AnchorMax() const { return _anchorMax; }
-    void SetAnchorMin(Vector2 anchor) { _anchorMin = anchor; }
-    void SetAnchorMax(Vector2 anchor) { _anchorMax = anchor; }
+    void SetAnchorMin(Vector2 anchor);
+    void SetAnchorMax(Vector2 anchor);
     // Fraction of this rectangle it is placed and rotated by.
     Vector2 Pivot() const { return _pivot; }
-    void SetPivot(Vector2 pivot) { _pivot = pivot; }
+    void SetPivot(Vector2 pivot);
     // Pivot relative to the anchors' reference point (the anchors lerped by the pivot).
     Vector2 AnchoredPosition() const;
     void SetAnchoredPosition(Vector2 position);
     // Size minus the anchors' span: the size itself when both anchors coincide.
     Vector2 SizeDelta() const { return _sizeDelta; }
-    void SetSizeDelta(Vector2 sizeDelta) { _sizeDelta = sizeDelta; }
+    void SetSizeDelta(Vector2 sizeDelta);
     // Offsets of the bottom-left and top-right corners from their anchors.
     Vector2 OffsetMin() const;
     Vector2 OffsetMax() const;
@@ -94,6 +96,10 @@ private:
 
     // Takes a move made through the Transform since the last layout into _anchoredPosition.
     void AdoptTransformMove() const;
+    // Before a change of this rectangle: takes a pending Transform move of it and, when its size or
+    // pivot may change (`resizes`), of its child elements, measured from the rectangle as it was
+    // (as a layout before the change would have); then tells the EventSystem to lay out again.
+    void WillChange(bool resizes);
 
     Vector2 _anchorMin{0.5f, 0.5f};
     Vector2 _anchorMax{0.5f, 0.5f};

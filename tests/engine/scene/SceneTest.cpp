@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 
@@ -160,4 +165,122 @@ TEST(SceneObjects, NamesLayersTagsAndIds) {
     EXPECT_TRUE(a.CompareTag("Player"));
     EXPECT_EQ(&a.GetTransform().GetGameObject(), &a);
     EXPECT_EQ(&a.GetTransform().GetRuntime(), &rt);
+}
+
+namespace {
+
+std::vector<std::string> RootNames(const Scene& scene) {
+    std::vector<std::string> names;
+    for (const GameObject* root : scene.RootGameObjects()) {
+        names.push_back(root->Name());
+    }
+    return names;
+}
+
+// Its OnDestroy makes a new root: destroying a scene's roots must take the newcomers too.
+struct SpawnOnDestroy : Behaviour {
+    int* Left = nullptr;
+    void OnDestroy() override {
+        if (*Left > 0) {
+            --*Left;
+            GetRuntime().CreateObject("spawned", GetGameObject().GetScene()).AddComponent<SpawnOnDestroy>().Left = Left;
+        }
+    }
+};
+
+} // namespace
+
+// Removing roots leaves holes that later compactions close: whatever the removal order and however
+// many holes there are at the time, the roots read back in order and every query skips the holes.
+TEST(SceneRoots, RemovalKeepsOrderThroughHolesAndCompaction) {
+    Runtime rt;
+    std::vector<GameObject*> roots;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 100; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "r%d", i);
+        roots.push_back(&rt.CreateObject(name));
+        roots.back()->AddComponent<Marker>();
+    }
+    const Scene scene = rt.ActiveScene();
+    const Scene other = rt.CreateScene("Other");
+    GameObject& parent = *roots[97];
+    // Oldest first (the front holes), every third one from the middle, a re-parent and a move to
+    // another scene (both leave the root list), and the newest one.
+    for (int i = 0; i < 100; ++i) {
+        GameObject* root = roots[static_cast<std::size_t>(i)];
+        if (i < 40) {
+            rt.DestroyImmediate(*root);
+        } else if (i % 3 == 0) {
+            rt.DestroyImmediate(*root);
+        } else if (i == 50) {
+            root->GetTransform().SetParent(&parent.GetTransform());
+        } else if (i == 52) {
+            rt.MoveToScene(*root, other);
+        } else if (i != 98) {
+            expected.push_back(root->Name());
+        }
+    }
+    // Queries and walks read the holes before any compaction hands the roots out.
+    EXPECT_EQ(rt.FindObjectsOfType<Marker>().size(), expected.size() + 2 + 1); // r50 under r97, r98, r52
+    EXPECT_EQ(rt.Find("r41"), roots[41]);
+    EXPECT_EQ(rt.Find("r39"), nullptr);
+    rt.DestroyImmediate(*roots[98]);
+    EXPECT_EQ(RootNames(scene), expected);
+    EXPECT_EQ(RootNames(other), (std::vector<std::string>{"r52"}));
+    // Slots are right after a compaction: a sibling index, then removing from the middle again.
+    EXPECT_EQ(roots[40]->GetTransform().SiblingIndex(), 0u);
+    EXPECT_EQ(parent.GetTransform().SiblingIndex(), expected.size() - 1);
+    rt.DestroyImmediate(*roots[43]);
+    expected.erase(std::find(expected.begin(), expected.end(), "r43"));
+    // A re-ordered root (its slot goes stale) still leaves cleanly.
+    roots[44]->GetTransform().SetAsLastSibling();
+    rt.DestroyImmediate(*roots[44]);
+    expected.erase(std::find(expected.begin(), expected.end(), "r44"));
+    GameObject& fresh = rt.CreateObject("fresh");
+    expected.push_back("fresh");
+    EXPECT_EQ(RootNames(scene), expected);
+    EXPECT_EQ(fresh.GetTransform().SiblingIndex(), expected.size() - 1);
+    rt.Tick(1.0 / 60.0);
+    EXPECT_EQ(RootNames(scene), expected);
+}
+
+// Unloading a scene of many roots, oldest first, while OnDestroy keeps adding roots to it: every
+// root goes, the ones added during the unload included, and each OnDestroy runs once.
+TEST(SceneRoots, UnloadTakesRootsAddedDuringIt) {
+    Runtime rt;
+    const Scene level = rt.CreateScene("Level");
+    rt.SetActiveScene(level);
+    int left = 40;
+    for (int i = 0; i < 200; ++i) {
+        rt.CreateObject("piece").AddComponent<SpawnOnDestroy>().Left = &left;
+    }
+    const std::size_t before = rt.ObjectCount();
+    EXPECT_TRUE(rt.UnloadScene(level));
+    EXPECT_EQ(left, 0);
+    EXPECT_FALSE(level.IsLoaded());
+    EXPECT_EQ(rt.ObjectCount(), before - 200); // the 40 spawned ones went too
+}
+
+// Services are found by their exact type (a const-qualified request finds the same one); setting
+// again replaces, null removes, and types that were never set read null.
+TEST(SceneServices, LookupByExactType) {
+    struct First {};
+    struct Second {};
+    struct Derived : First {};
+    Runtime rt;
+    First first;
+    First other;
+    Second second;
+    rt.Services().Set(&first);
+    rt.Services().Set(&second);
+    EXPECT_EQ(rt.Services().Get<First>(), &first);
+    EXPECT_EQ(rt.Services().Get<const First>(), &first);
+    EXPECT_EQ(rt.Services().Get<Second>(), &second);
+    EXPECT_EQ(rt.Services().Get<Derived>(), nullptr);
+    rt.Services().Set(&other);
+    EXPECT_EQ(rt.Services().Get<First>(), &other);
+    rt.Services().Set<First>(nullptr);
+    EXPECT_EQ(rt.Services().Get<First>(), nullptr);
+    EXPECT_EQ(rt.Services().Get<Second>(), &second);
 }

@@ -2,6 +2,9 @@
 // factor, and the Transform that mirrors each element's pivot.
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "engine/core/Log.h"
@@ -146,6 +149,73 @@ TEST(UiLayout, MovesThroughTheTransformAreKeptByTheLayout) {
     const Engine::Ui::Rect before = *badge.ScreenRect();
     badge.GetTransform().SetParent(&holder.GetTransform(), true);
     ExpectRectNear(*badge.ScreenRect(), before);
+}
+
+// Layout runs in step 3 only in frames where something it reads changed. Each change below must
+// reach the Transforms in the frame it was made before (a full layout forced afterwards moves
+// nothing), and the untouched frame after it does no layout at all.
+TEST(UiLayout, LaysOutOnlyInFramesWhereSomethingItReadsChanged) {
+    UiWorld w({1000, 2000});
+    auto& canvas = w.AddCanvas("Canvas");
+    auto& scaler = canvas.GetGameObject().AddComponent<CanvasScaler>();
+    auto& panel = w.AddElement("Panel", canvas, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -100}});
+    auto& bar = w.AddElement("Bar", panel, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80}});
+    auto& icon = w.AddElement("Icon", bar, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-10, 0}, {40, 40}});
+    auto& holder = w.AddElement("Holder", canvas, {{0, 0}, {0, 0}, {0, 0}, {20, 20}, {200, 200}});
+    Engine::Scene::GameObject* extra = nullptr;
+    const struct {
+        const char* Name;
+        std::function<void()> Change;
+    } changes[] = {
+        {"size of a parent", [&] { panel.SetSizeDelta({-300, -100}); }},
+        {"anchors", [&] { bar.SetAnchorMin({0.5f, 1}); }},
+        {"pivot", [&] { icon.SetPivot({0, 0.5f}); }},
+        {"anchored position", [&] { icon.SetAnchoredPosition({-30, 5}); }},
+        {"offsets", [&] { bar.SetOffsetMax({-20, 0}); }},
+        {"size with current anchors", [&] { panel.SetSizeWithCurrentAnchors(0, 500); }},
+        {"a new child", [&] { extra = &w.AddElement("Extra", icon, {{1, 1}, {1, 1}, {0, 0}, {3, 3}, {5, 5}}).GetGameObject(); }},
+        {"hidden", [&] { panel.GetGameObject().SetActive(false); }},
+        {"shown", [&] { panel.GetGameObject().SetActive(true); }},
+        {"re-parented", [&] { bar.GetTransform().SetParent(&holder.GetTransform(), false); }},
+        {"a child destroyed", [&] {
+             w.runtime.DestroyImmediate(*extra);
+             extra = nullptr;
+         }},
+        {"screen size", [&] { w.ui.SetScreenSize({1200, 900}); }},
+        {"scale factor", [&] { scaler.ScaleFactor = 1.5f; }},
+        {"canvas moved by someone else", [&] { canvas.GetTransform().SetPosition({3, 4, 0}); }},
+    };
+    const auto positions = [&] {
+        std::vector<Vector3> out;
+        for (auto* rect : {&canvas, &panel, &bar, &icon, &holder}) {
+            out.push_back(rect->GetTransform().Position());
+        }
+        if (extra != nullptr && extra->ActiveInHierarchy()) {
+            out.push_back(extra->GetTransform().Position());
+        }
+        return out;
+    };
+    w.Tick();
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.Name);
+        w.Tick(); // untouched
+        const std::uint64_t before = w.ui.LayoutPasses();
+        w.Tick();
+        EXPECT_EQ(w.ui.LayoutPasses(), before) << "a static frame lays nothing out";
+        change.Change();
+        w.Tick();
+        EXPECT_GT(w.ui.LayoutPasses(), before);
+        const std::vector<Vector3> laidOut = positions();
+        w.ui.RefreshLayout();
+        const std::vector<Vector3> full = positions();
+        ASSERT_EQ(laidOut.size(), full.size());
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            EXPECT_TRUE(Vector3::Approximately(laidOut[i], full[i], 1e-3f)) << "element " << i;
+        }
+        const std::uint64_t after = w.ui.LayoutPasses();
+        w.Tick();
+        EXPECT_EQ(w.ui.LayoutPasses(), after);
+    }
 }
 
 TEST(UiLayout, SliderFillSpansItsValue) {

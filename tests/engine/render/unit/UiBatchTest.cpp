@@ -2,6 +2,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/UiBatch.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace Engine::Render {
 namespace {
@@ -78,6 +79,34 @@ TEST(UiBatchTest, ImageRowsRunDownTheImageWhileUiRunsUp) {
     EXPECT_EQ(v[1].V, 0.0f);
     EXPECT_EQ(v[2].U, 0.75f);
     EXPECT_EQ(v[0].Mode, 1.0f);
+}
+
+} // namespace
+} // namespace Engine::Render
+
+namespace Engine::Render {
+namespace {
+
+// Text goes through the font's glyph callback by reference: once the batch's buffers have grown,
+// laying out a frame's labels again allocates nothing.
+TEST(UiBatchTest, TextInSteadyFramesDoesNotAllocate) {
+    auto font = LoadFont();
+    ASSERT_NE(font, nullptr);
+    UiBatch batch;
+    const auto frame = [&] {
+        batch.Clear();
+        for (int i = 0; i < 20; ++i) {
+            batch.AddText(*font, {.Text = "Money 12,345", .Position = {10.0f, 20.0f * static_cast<float>(i)},
+                                  .Size = 24.0f, .Fill = Color::White()});
+        }
+    };
+    frame();
+    const std::size_t quads = batch.QuadCount();
+    EXPECT_GT(quads, 20u * 10u);
+    const long before = Quorvel::Testing::AllocationCount();
+    frame();
+    EXPECT_EQ(Quorvel::Testing::AllocationCount() - before, 0);
+    EXPECT_EQ(batch.QuadCount(), quads);
 }
 
 } // namespace
