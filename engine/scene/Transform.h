@@ -38,6 +38,8 @@ public:
     // Where the local position, scale and parent sit (one cache line), for a reader of many
     // transforms in a row that wants to prefetch them.
     const void* LocalPoseAddress() const { return &_localPosition; }
+    // Where the cached world matrix sits (one cache line), for the same kind of reader.
+    const void* WorldMatrixAddress() const { return &_localToWorld; }
     // Changes whenever the local scale is set or the parent changes (not on moves or turns): a
     // reader that keeps something derived from those two can tell in one compare that it is stale.
     std::uint32_t ScaleAndParentVersion() const { return _scaleAndParentVersion; }
@@ -148,19 +150,21 @@ private:
     void UpdateWorld() const;
     void UpdateInverse() const;
 
-    // Position, scale and parent side by side at the start of a cache line: a reader of many root
-    // poses (the collision step) takes one line per transform.
+    // The local pose, the parent and the dirty flags share the first cache line: a reader of many
+    // root poses (the collision step) takes one line per transform, and a move of a child (a
+    // floating piece every frame) writes only that line. The world matrix and rotation, read and
+    // written by the next world read, fill the next line and a part of the one after.
     alignas(64) Vector3 _localPosition;
     Vector3 _localScale = Vector3::One();
     Transform* _parent = nullptr;
     Quaternion _localRotation;
     std::uint32_t _scaleAndParentVersion = 0; // SetLocalScale and Runtime::Reparent bump it
-    std::vector<Transform*> _children;
-    mutable Matrix4 _localToWorld;
-    mutable Matrix4 _worldToLocal;
-    mutable Quaternion _worldRotation;
     mutable bool _worldDirty = true;
     mutable bool _inverseDirty = true;
+    alignas(64) mutable Matrix4 _localToWorld;
+    mutable Quaternion _worldRotation;
+    std::vector<Transform*> _children;
+    mutable Matrix4 _worldToLocal;
 };
 
 } // namespace Engine::Scene

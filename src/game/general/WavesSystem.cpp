@@ -95,9 +95,16 @@ void WavesSystem::Ground(Engine::Scene::Transform* body) {
     MoveToTargetPos(*body, {position.x, _gameConfig->GroundYPosition, position.z}, BodySpeed);
 }
 
-// Three passes over the floating pieces: read their positions into arrays, evaluate the layers over
-// the arrays, write the heights back.
+// Blocks of pieces in three passes: read their positions into arrays, evaluate the layers over
+// the arrays, write the heights back. A block is small enough that the pieces' transforms read by
+// the first pass are still in the cache when the last one writes them.
 void WavesSystem::FloatGarbage() {
+    if (_pieces.capacity() < FloatBlock) {
+        _pieces.reserve(FloatBlock);
+        _x.reserve(FloatBlock);
+        _z.reserve(FloatBlock);
+        _heights.resize(FloatBlock);
+    }
     _pieces.clear();
     _x.clear();
     _z.clear();
@@ -113,12 +120,19 @@ void WavesSystem::FloatGarbage() {
             _pieces.push_back(transform);
             _x.push_back(position.x);
             _z.push_back(position.z);
+            if (_pieces.size() == FloatBlock) FloatBlockOfPieces();
         }
     });
-    _heights.resize(_pieces.size());
+    FloatBlockOfPieces();
+}
+
+void WavesSystem::FloatBlockOfPieces() {
     CalculateHeights(_x.data(), _z.data(), _heights.data(), _pieces.size());
     for (std::size_t k = 0; k < _pieces.size(); ++k)
         _pieces[k]->SetPosition({_x[k], _heights[k], _z[k]});
+    _pieces.clear();
+    _x.clear();
+    _z.clear();
 }
 
 void WavesSystem::Run() {
