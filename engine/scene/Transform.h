@@ -3,8 +3,9 @@
 // Every GameObject has exactly one, created with it and never removable.
 //
 // World values are derived from the chain of parents and cached: setting a local or world value
-// marks this transform and its descendants dirty (O(1) when already dirty), and the next world read
-// recomputes only what is stale. Reading world values of a clean transform costs nothing.
+// marks this transform and its descendants dirty (O(1) when already dirty, and when its children
+// are all dirty since the last mark: nobody read them), and the next world read recomputes only
+// what is stale. Reading world values of a clean transform costs nothing.
 // World setters on a transform under a non-uniformly scaled, rotated parent are approximate (as in
 // every TRS hierarchy: such a parent shears its children).
 
@@ -151,8 +152,9 @@ private:
     void UpdateInverse() const;
 
     // The local pose, the parent and the dirty flags share the first cache line: a reader of many
-    // root poses (the collision step) takes one line per transform, and a move of a child (a
-    // floating piece every frame) writes only that line. The world matrix and rotation, read and
+    // root poses (the collision step) takes one line per transform, and a move of a transform whose
+    // children are all dirty already (a floating piece with its model, every frame) writes only
+    // that line. The world matrix and rotation, read and
     // written by the next world read, fill the next line and a part of the one after.
     alignas(64) Vector3 _localPosition;
     Vector3 _localScale = Vector3::One();
@@ -161,6 +163,10 @@ private:
     std::uint32_t _scaleAndParentVersion = 0; // SetLocalScale and Runtime::Reparent bump it
     mutable bool _worldDirty = true;
     mutable bool _inverseDirty = true;
+    // False when every child is dirty, so that MarkDirty need not visit them: a child becomes clean
+    // only in its own UpdateWorld, which sets this on its parent. Children join dirty (new, or
+    // marked by Runtime::Reparent), so false is true of them too.
+    mutable bool _hasCleanChild = false;
     alignas(64) mutable Matrix4 _localToWorld;
     mutable Quaternion _worldRotation;
     std::vector<Transform*> _children;
