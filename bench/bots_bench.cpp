@@ -47,7 +47,8 @@ constexpr int Pieces = 8000;
 struct BotsOnLevel : Quorvel::Bench::GameOnGeneratedLevel {
     Engine::Ecs::Entity Storage;
 
-    BotsOnLevel(int pieces, int bots) : GameOnGeneratedLevel("bots", {.Pieces = pieces, .Storage = true}, {}) {
+    BotsOnLevel(int pieces, int bots)
+        : GameOnGeneratedLevel("bots", {.Pieces = pieces, .Storage = true}, {}) {
         if (!Error().empty()) return;
         Storage = FindStorage();
         if (!Error().empty()) return;

@@ -13,14 +13,14 @@
 // and those outside the frames that write the saved round), and the average number of blocks and
 // coins in flight.
 //
-// BM_LargeLevelFrame: the same tick on the level of a full game in play: 4,000 floating pieces, a
-// bought storage beside the base, 20 bots working (walking to pieces, vacuuming them, unloading
-// into the storage), three of them each carrying a full pile of 150 blocks while they walk, and
-// the player selling at the plant as above. Between frames (outside the timing) the harness tops
-// the three carriers' piles back up to 150 whenever they are not on their way to the storage or
-// unloading, and empties the storage so the bots always find room. Counters: heap allocations per
-// frame (all, outside the save frames, and per save), blocks in flight (out of the pool and on no
-// pile), blocks carried by the three, coins in flight, bots, floating pieces (averages over the
+// BM_LargeLevelFrame: the same tick on the level of a full game in play: about 4,000 floating
+// pieces (see LargeLevelGenerated below), a bought storage beside the base, 20 bots working
+// (walking to pieces, vacuuming them, unloading into the storage), three of them each carrying a
+// full pile of 150 blocks while they walk, and the player selling at the plant as above. Between frames
+// (outside the timing) the harness tops the three carriers' piles back up to 150 whenever they are not on
+// their way to the storage or unloading, and empties the storage so the bots always find room. Counters: heap
+// allocations per frame (all, outside the save frames, and per save), blocks in flight (out of the pool and
+// on no pile), blocks carried by the three, coins in flight, bots, floating pieces (averages over the
 // frames).
 #include <benchmark/benchmark.h>
 
@@ -134,9 +134,9 @@ void COMPARE_game_frame_scaling_base(benchmark::State& state) {
 // ---- A full game in play ----
 
 // The bots vacuum about 100 pieces a second from a level this full, and nothing puts pieces back: the
-// level starts with more, the timed frames begin at LargeLevelStartPieces and are LargeLevelFrames
-// long, so that the pieces average about LargeLevelPieces over them.
-constexpr int LargeLevelPieces = 4000;
+// level starts with more (17 x 17 tiles), the timed frames begin once the bots have brought it
+// down to LargeLevelStartPieces and are LargeLevelFrames long, so that the pieces average about
+// 4,000 over them (the counter "pieces" tells).
 constexpr int LargeLevelGenerated = 8000;
 constexpr int LargeLevelStartPieces = 5000;
 constexpr int LargeLevelFrames = 600;
@@ -174,8 +174,10 @@ struct FullGameOnLevel : GameOnLevel {
                 continue;
             int blocks = static_cast<int>(bot.Get<General::GarbagePile>().Blocks.size());
             if (bot.Has<General::IncomingBlocks>()) blocks += bot.Get<General::IncomingBlocks>().Value;
-            if (bot.Has<General::AddGarbageToPileSignal>()) blocks += bot.Get<General::AddGarbageToPileSignal>().Value;
-            if (blocks < CarriedPile) bot.Get<General::AddGarbageToPileSignal>().Value += CarriedPile - blocks;
+            if (bot.Has<General::AddGarbageToPileSignal>())
+                blocks += bot.Get<General::AddGarbageToPileSignal>().Value;
+            if (blocks < CarriedPile)
+                bot.Get<General::AddGarbageToPileSignal>().Value += CarriedPile - blocks;
         }
     }
     // What the player would do: take the storage's blocks (back to the pool), so bots always find room.
@@ -215,7 +217,7 @@ void BM_LargeLevelFrame(benchmark::State& state) {
     }
     // At least ten seconds (every bot on its way, the piles full, pools, filters and queues at
     // working size), and until the bots have brought the pieces down to LargeLevelStartPieces: the
-    // timed frames then average about LargeLevelPieces.
+    // timed frames then average about 4,000 pieces.
     for (int i = 0; i < 6000 && (i < 600 || level.Pieces() > LargeLevelStartPieces); ++i) {
         level.BetweenFrames();
         level.Tick();

@@ -57,7 +57,8 @@ struct ConfigEdit {
 // `edits`, started headless until the play scene runs.
 class GameOnGeneratedLevel {
 public:
-    GameOnGeneratedLevel(const std::string& name, const LevelLayout& layout, const std::vector<ConfigEdit>& edits);
+    GameOnGeneratedLevel(const std::string& name, const LevelLayout& layout,
+                         const std::vector<ConfigEdit>& edits);
     ~GameOnGeneratedLevel();
     GameOnGeneratedLevel(const GameOnGeneratedLevel&) = delete;
     GameOnGeneratedLevel& operator=(const GameOnGeneratedLevel&) = delete;

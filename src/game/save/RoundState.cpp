@@ -178,7 +178,8 @@ void CaptureRound(Engine::Ecs::World& world, const General::CurrentGameData& dat
         if (round.Storages.size() == storageCount) round.Storages.emplace_back();
         SavedPile& pile = round.Storages[storageCount++];
         AssignObjectName(storage, pile.Name);
-        pile.Blocks = static_cast<int>(storages.Get<General::GarbagePile>(i).Blocks.size()) + Arriving(storage);
+        pile.Blocks =
+            static_cast<int>(storages.Get<General::GarbagePile>(i).Blocks.size()) + Arriving(storage);
     }
     round.Storages.resize(storageCount);
 

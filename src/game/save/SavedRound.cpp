@@ -156,9 +156,8 @@ public:
     void String(std::string_view text) {
         // Plain printable ASCII needs no escapes; anything else goes through the library's own
         // escaping (with invalid UTF-8 replaced), which the names of a level hardly ever need.
-        const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
-        });
+        const bool plain = std::all_of(text.begin(), text.end(),
+                                       [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
         if (plain) {
             _out.push_back('"');
             _out.append(text);

@@ -74,7 +74,8 @@ TEST(SceneTransform, EveryReadSeesTheLastMoveWhicheverDescendantsWereReadBefore)
         child.SetLocalPosition({1, 0, 0});
         grandchild.SetLocalPosition({0, 0, 1});
         for (int step = 1; step <= 3; ++step) {
-            if (before == Read::Child || before == Read::Both) ExpectNear(child.Position(), {step - 1.0f + 1, 0, 0});
+            if (before == Read::Child || before == Read::Both)
+                ExpectNear(child.Position(), {step - 1.0f + 1, 0, 0});
             if (before == Read::Grandchild || before == Read::Both)
                 ExpectNear(grandchild.Position(), {step - 1.0f + 1, 0, 1});
             parent.SetPosition({static_cast<float>(step), 0, 0});

@@ -121,7 +121,7 @@ TEST(SavedRound, TheTextIsTheLayoutOlderGamesWroteCharacterForCharacter) {
     odd.Ledger.MoneyEarned = std::numeric_limits<std::int64_t>::max();
     odd.Tiles[0].Name = "say \"hi\"\\ \t tab";
     odd.Tiles[1].Name = "\xc3\x8ele \xe2\x82\xac"; // UTF-8 kept as it is
-    odd.Tiles[2].Name = "bad \xff byte";            // invalid UTF-8 replaced, as the library does
+    odd.Tiles[2].Name = "bad \xff byte";           // invalid UTF-8 replaced, as the library does
     odd.Storages.push_back({"", 0});
     odd.Bots[0].Position = {0.1f, -0.0f, 1e-7f};
     odd.Bots[1].Position = {std::numeric_limits<float>::quiet_NaN(), 3.4e38f, -123456.789f};
