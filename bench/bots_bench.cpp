@@ -1,6 +1,6 @@
-// Bots on a large generated level: the game's real content with level_01 replaced by a square grid
-// of garbage tiles (30 pieces a tile; 8000 pieces: 17 x 17 tiles, 68 units across), the base and a
-// bought storage in the middle, and 20 bots spawned at the storage.
+// Bots on a large generated level (bench/support/GeneratedLevel.h): the game's real content with
+// level_01 replaced by a square grid of garbage tiles (30 pieces a tile; 8000 pieces: 17 x 17 tiles,
+// 68 units across), the base and a bought storage in the middle, and 20 bots spawned at the storage.
 //
 // BM_BotsFrame/20: one runtime tick (1/60 s: input, physics, every game system, tweens, the agents'
 //   step with avoidance and re-pathing; no rendering) while the bots walk to random pieces,
@@ -21,142 +21,43 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <queue>
-#include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "apps/quorvel/Game.h"
+#include "bench/support/GeneratedLevel.h"
 #include "engine/core/Random.h"
 #include "engine/ecs/World.h"
 #include "engine/nav/NavMesh.h"
-#include "engine/platform/IPlatform.h"
 #include "engine/scene/Runtime.h"
 #include "src/game/general/Components.h"
-#include "src/game/general/CurrentGameData.h"
 #include "src/game/pools/GarbageBlocksPool.h"
-#include "src/root_ecs/EcsStartup.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace General = Modules::Quorvel::General;
 using Engine::Core::Vector3;
+using Quorvel::Bench::GridSide;
 
-constexpr double FrameTime = 1.0 / 60.0;
-constexpr int PiecesPerTile = 30;
 constexpr int Pieces = 8000;
 
-void Write(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::trunc) << text;
-}
-
-int GridSide(int pieces) {
-    return static_cast<int>(std::ceil(std::sqrt(pieces / PiecesPerTile + 9.0)));
-}
-
-// Tiles of 4 units: the base at (0, 0, -4), the storage (bought) right of it, ground around them,
-// garbage tiles everywhere else sharing `pieces`. `ponds` leaves a tile out every fifth on both
-// axes (for the path queries).
-std::string GeneratedLevel(int pieces, bool ponds) {
-    const int side = GridSide(pieces);
-    std::string objects =
-        R"({"id": "root", "name": "GeneratedLevel"},)"
-        R"({"id": "base", "parent": "root", "prefab": "prefabs/buildings/base_building.json", "position": [0, 0, -4]},)"
-        R"({"id": "storage", "parent": "root", "prefab": "prefabs/buildings/storage_building.json", "position": [4, 0, -4],)"
-        R"( "overrides": [{"target": "tile/view", "InitialState": "Ground", "InitialCost": 0, "GarbageAmount": 0}]})";
-    int garbageTiles = 0;
-    for (int i = -side / 2; i < side / 2; ++i)
-        for (int j = -side / 2; j < side / 2; ++j)
-            if (std::abs(i) > 1 || std::abs(j) > 1) ++garbageTiles;
-    int placed = 0;
-    int tile = 0;
-    for (int i = -side / 2; i < side / 2; ++i)
-        for (int j = -side / 2; j < side / 2; ++j) {
-            if ((i == 0 || i == 1) && j == 0) continue; // the base and the storage
-            const bool ring = std::abs(i) <= 1 && std::abs(j) <= 1;
-            if (ponds && !ring && (i + 100) % 5 == 2 && (j + 100) % 5 == 2) continue;
-            int amount = 0;
-            if (!ring) {
-                ++tile;
-                amount = pieces * tile / garbageTiles - placed;
-                placed += amount;
-            }
-            objects += ",{\"id\": \"t" + std::to_string(i + 50) + "_" + std::to_string(j + 50) +
-                       "\", \"parent\": \"root\", \"prefab\": \"prefabs/tiles/tile.json\", \"position\": [" +
-                       std::to_string(4 * i) + ", 0, " + std::to_string(4 * j - 4) +
-                       "], \"overrides\": [{\"target\": \"view\", \"InitialState\": \"" +
-                       (ring ? "Ground" : "Garbage") +
-                       "\", \"InitialCost\": 0, \"GarbageAmount\": " + std::to_string(amount) + "}]}";
-        }
-    return "{\"type\": \"Prefab\", \"objects\": [" + objects + "]}";
-}
-
-struct BotsOnLevel {
-    fs::path Root;
-    std::unique_ptr<Quorvel::App::Game> Game;
-    std::unique_ptr<Engine::Platform::IPlatform> Platform;
-    Engine::Ecs::World* World = nullptr;
-    General::CurrentGameData* Data = nullptr;
-    Modules::Quorvel::Pools::GarbageBlocksPool* Blocks = nullptr;
+// The base at (0, 0, -4), the storage (bought) right of it, ground around them, garbage tiles
+// everywhere else sharing the pieces, and `bots` bots spawned at the storage.
+struct BotsOnLevel : Quorvel::Bench::GameOnGeneratedLevel {
     Engine::Ecs::Entity Storage;
-    std::string Error;
 
     BotsOnLevel(int pieces, int bots)
-        : Root(fs::temp_directory_path() / ("quorvel-bench-bots-" + std::to_string(::getpid()))) {
-        fs::remove_all(Root);
-        fs::create_directories(Root);
-        fs::copy(QUORVEL_SOURCE_ASSETS, Root / "assets", fs::copy_options::recursive);
-        Write(Root / "assets/levels/level_01.json", GeneratedLevel(pieces, false));
-        Engine::Core::Random::InitState(1);
-        Game = std::make_unique<Quorvel::App::Game>(Root / "assets", Root / "data", nullptr);
-        auto created = Engine::Platform::CreatePlatform(
-            {.Backend = Engine::Platform::PlatformBackend::Headless, .TargetFrameRate = 0});
-        Platform = std::move(created.Platform);
-        if (!Platform) {
-            Error = created.Error;
-            return;
-        }
-        Game->AttachPlatform(*Platform);
-        if (!Game->Start(Error)) return;
-        auto& runtime = Game->GetRuntime();
-        for (int i = 0; i < 120 && Data == nullptr; ++i) { // the start scene opens the play scene
-            Tick();
-            Data = runtime.Services().Get<General::CurrentGameData>();
-        }
-        auto* root = runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>();
-        World = root != nullptr ? root->GetWorld() : nullptr;
-        Blocks = runtime.FindObjectOfType<Modules::Quorvel::Pools::GarbageBlocksPool>();
-        if (Data == nullptr || World == nullptr || Blocks == nullptr) {
-            Error = "the play scene did not start";
-            return;
-        }
-        auto& storages = World->GetFilter<Engine::Ecs::Inc<General::StorageBuilding, General::GarbagePile>>();
-        for (int i = 0; i < 300 && storages.IsEmpty(); ++i) // the level may come a few frames later
-            Tick();
-        if (storages.IsEmpty()) {
-            Error = "no storage on the level";
-            return;
-        }
-        Storage = storages.GetEntity(0);
+        : GameOnGeneratedLevel("bots", {.Pieces = pieces, .Storage = true}, {}) {
+        if (!Error().empty()) return;
+        Storage = FindStorage();
+        if (!Error().empty()) return;
         for (int i = 0; i < bots; ++i) { // one bot a frame per storage
             Storage.Get<General::SpawnBotSignal>();
             Tick();
         }
     }
-    ~BotsOnLevel() {
-        Game.reset();
-        Platform.reset();
-        fs::remove_all(Root);
-    }
 
-    void Tick() { Game->GetRuntime().Tick(FrameTime); }
     // What the player would do: take the storage's blocks (back to the pool), so bots always find room.
     void EmptyStorage() {
         auto& pile = Storage.Get<General::GarbagePile>();
@@ -165,14 +66,13 @@ struct BotsOnLevel {
         pile.Blocks.clear();
         pile.Reset();
     }
-    int Count(auto filter) const { return filter.Count(); }
 };
 
 void BM_BotsFrame(benchmark::State& state) {
     const int bots = static_cast<int>(state.range(0));
     BotsOnLevel level(Pieces, bots);
-    if (!level.Error.empty()) {
-        state.SkipWithError(level.Error.c_str());
+    if (!level.Error().empty()) {
+        state.SkipWithError(level.Error().c_str());
         return;
     }
     auto& botFilter = level.World->GetFilter<Engine::Ecs::Inc<General::Bot>>();

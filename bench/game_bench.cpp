@@ -1,167 +1,77 @@
-// A frame of the whole game, headless, on a large generated level: the game's real content with
-// level_01 replaced by a square grid of garbage tiles holding N floating pieces (30 a tile, as on
-// the first level, so the grid grows with N: 7 x 7 tiles at 1k, 12 x 12 at 4k, 24 x 24 at 16k), and the
-// player standing on the base building's tile selling without end. Every frame throws blocks from the pile
-// into the plant and sends coins to the money counter: with the level's tuning (a block flight of 0.84 s, one
-// coin flight a frame, a slower coin) about 150 blocks and 100 coins are in the air at once. The harness adds
-// the three blocks a frame throws to the carried garbage between frames (outside the timing).
+// A frame of the whole game, headless, on a large generated level (bench/support/GeneratedLevel.h):
+// the game's real content with level_01 replaced by a square grid of garbage tiles holding N
+// floating pieces (30 a tile, as on the first level, so the grid grows with N: 7 x 7 tiles at 1k,
+// 12 x 12 at 4k, 24 x 24 at 16k), and the player standing on the base building's tile selling
+// without end. Every frame throws blocks from the pile into the plant and sends coins to the money
+// counter: with the level's tuning (a block flight of 0.84 s, one coin flight a frame, a slower
+// coin) about 150 blocks and 100 coins are in the air at once. The harness adds the three blocks a
+// frame throws to the carried garbage between frames (outside the timing).
 //
 // BM_GameFrame/N: one runtime tick (1/60 s: input, UI, physics, every game system, tweens, the
 // end-of-frame steps; no rendering) at N = 1k, 4k and 16k pieces. Counters: ms per frame, time per
 // piece (flat when the cost grows linearly with the pieces), heap allocations per frame (all frames,
 // and those outside the frames that write the saved round), and the average number of blocks and
 // coins in flight.
+//
+// BM_LargeLevelFrame: the same tick on the level of a full game in play: about 4,000 floating
+// pieces (see LargeLevelGenerated below), a bought storage beside the base, 20 bots working
+// (walking to pieces, vacuuming them, unloading into the storage), three of them each carrying a
+// full pile of 150 blocks while they walk, and the player selling at the plant as above. Between frames
+// (outside the timing) the harness tops the three carriers' piles back up to 150 whenever they are not on
+// their way to the storage or unloading, and empties the storage so the bots always find room. Counters: heap
+// allocations per frame (all, outside the save frames, and per save), blocks in flight (out of the pool and
+// on no pile), blocks carried by the three, coins in flight, bots, floating pieces (averages over the
+// frames).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <memory>
+#include <algorithm>
+#include <cstdint>
 #include <string>
-
-#include <unistd.h>
+#include <vector>
 
 #include "apps/quorvel/Game.h"
-#include "engine/core/Random.h"
+#include "bench/support/GeneratedLevel.h"
 #include "engine/ecs/World.h"
-#include "engine/platform/IPlatform.h"
-#include "engine/scene/Runtime.h"
 #include "src/game/general/Components.h"
 #include "src/game/general/CurrentGameData.h"
-#include "src/game/pools/CoinsPool.h"
 #include "src/game/pools/GarbageBlocksPool.h"
-#include "src/root_ecs/EcsStartup.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Modules::Quorvel::General::CurrentGameData;
+namespace General = Modules::Quorvel::General;
+using Quorvel::Bench::ConfigEdit;
+using Quorvel::Bench::GameOnGeneratedLevel;
 
-constexpr double FrameTime = 1.0 / 60.0;
-constexpr int PiecesPerTile = 30; // as on the first level: the level grows with the pieces
-constexpr int TopUp = 3;          // blocks added to the carried garbage before every frame
+constexpr int TopUp = 3; // blocks added to the carried garbage before every frame
 
-void Write(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::trunc) << text;
-}
+// The selling tuning: three blocks a frame with a flight of 0.84 s (about 150 in the air), one coin
+// flight a frame of about 1.7 s (about 100 in the air).
+const std::vector<ConfigEdit> SellingTuning = {
+    {"configs/game.json", "GarbageFlyTime", "0.84"},
+    {"configs/game.json", "MoneyForCoin", "1"},
+    {"configs/game.json", "CoinSpeed", "18"},
+};
 
-// The base at (0, 0, -4), where the play scene puts the player, ground around it, garbage tiles
-// everywhere else sharing `pieces` between them.
-std::string GeneratedLevel(int pieces) {
-    // Tiles of 4 units on a square grid: the base and its ring of ground in the middle, garbage
-    // tiles around at the same density whatever the size.
-    const int gridSide = static_cast<int>(std::ceil(std::sqrt(pieces / PiecesPerTile + 9.0)));
-    std::string objects =
-        R"({"id": "root", "name": "GeneratedLevel"},)"
-        R"({"id": "base", "parent": "root", "prefab": "prefabs/buildings/base_building.json",)"
-        R"( "position": [0, 0, -4]})";
-    int garbageTiles = 0;
-    for (int i = -gridSide / 2; i < gridSide / 2; ++i)
-        for (int j = -gridSide / 2; j < gridSide / 2; ++j)
-            if (std::abs(i) > 1 || std::abs(j) > 1) ++garbageTiles;
-    int placed = 0;
-    int tile = 0;
-    for (int i = -gridSide / 2; i < gridSide / 2; ++i)
-        for (int j = -gridSide / 2; j < gridSide / 2; ++j) {
-            if (i == 0 && j == 0) continue;
-            const bool ring = std::abs(i) <= 1 && std::abs(j) <= 1;
-            int amount = 0;
-            if (!ring) {
-                ++tile;
-                amount = pieces * tile / garbageTiles - placed;
-                placed += amount;
-            }
-            objects += ",{\"id\": \"t" + std::to_string(i + 50) + "_" + std::to_string(j + 50) +
-                       "\", \"parent\": \"root\", \"prefab\": \"prefabs/tiles/tile.json\", \"position\": [" +
-                       std::to_string(4 * i) + ", 0, " + std::to_string(4 * j - 4) +
-                       "], \"overrides\": [{\"target\": \"view\", \"InitialState\": \"" +
-                       (ring ? "Ground" : "Garbage") +
-                       "\", \"InitialCost\": 0, \"GarbageAmount\": " + std::to_string(amount) + "}]}";
-        }
-    return "{\"type\": \"Prefab\", \"objects\": [" + objects + "]}";
-}
+struct GameOnLevel : GameOnGeneratedLevel {
+    explicit GameOnLevel(int pieces) : GameOnGeneratedLevel("game", {.Pieces = pieces}, SellingTuning) {}
+    GameOnLevel(const std::string& name, const Quorvel::Bench::LevelLayout& layout,
+                const std::vector<ConfigEdit>& edits)
+        : GameOnGeneratedLevel(name, layout, edits) {}
 
-// The game's content in a scratch folder, with the generated level and the selling tuning.
-fs::path MakeContent(int pieces) {
-    const fs::path root = fs::temp_directory_path() /
-                          ("quorvel-bench-game-" + std::to_string(::getpid()) + "-" + std::to_string(pieces));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    fs::copy(QUORVEL_SOURCE_ASSETS, root / "assets", fs::copy_options::recursive);
-    Write(root / "assets/levels/level_01.json", GeneratedLevel(pieces));
-    std::ifstream in(root / "assets/configs/game.json");
-    std::string game((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto set = [&game](const std::string& field, const std::string& value) {
-        const auto at = game.find("\"" + field + "\"");
-        if (at == std::string::npos) return;
-        const auto colon = game.find(':', at);
-        const auto end = game.find_first_of(",\n}", colon);
-        game.replace(colon + 1, end - colon - 1, " " + value);
-    };
-    set("GarbageFlyTime", "0.84"); // three blocks a frame: about 150 in the air
-    set("MoneyForCoin", "1");      // one coin flight a frame
-    set("CoinSpeed", "18");        // and each about 1.7 s long: about 100 in the air
-    Write(root / "assets/configs/game.json", game);
-    return root;
-}
-
-struct GameOnLevel {
-    fs::path Root;
-    std::unique_ptr<Quorvel::App::Game> Game;
-    std::unique_ptr<Engine::Platform::IPlatform> Platform;
-    Engine::Ecs::World* World = nullptr;
-    CurrentGameData* Data = nullptr;
-    Modules::Quorvel::Pools::GarbageBlocksPool* Blocks = nullptr;
-    std::string Error;
-
-    explicit GameOnLevel(int pieces) : Root(MakeContent(pieces)) {
-        Engine::Core::Random::InitState(1);
-        Game = std::make_unique<Quorvel::App::Game>(Root / "assets", Root / "data", nullptr);
-        auto created = Engine::Platform::CreatePlatform(
-            {.Backend = Engine::Platform::PlatformBackend::Headless, .TargetFrameRate = 0});
-        Platform = std::move(created.Platform);
-        if (!Platform) {
-            Error = created.Error;
-            return;
-        }
-        Game->AttachPlatform(*Platform);
-        if (!Game->Start(Error)) return;
-        auto& runtime = Game->GetRuntime();
-        for (int i = 0; i < 120 && Data == nullptr; ++i) { // the start scene opens the play scene
-            Tick();
-            Data = runtime.Services().Get<CurrentGameData>();
-        }
-        auto* root = runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>();
-        World = root != nullptr ? root->GetWorld() : nullptr;
-        Blocks = runtime.FindObjectOfType<Modules::Quorvel::Pools::GarbageBlocksPool>();
-        if (Data == nullptr || World == nullptr) Error = "the play scene did not start";
-    }
-    ~GameOnLevel() {
-        Game.reset();
-        Platform.reset();
-        fs::remove_all(Root);
-    }
-
-    // The platform's input is polled by the game at frame step 2.
-    void Tick() { Game->GetRuntime().Tick(FrameTime); }
     // Between frames: as many blocks as a frame throws come back, so the selling never stops and
     // the flights in the air stay at three a frame times the flight's frames.
     void KeepSelling() { Data->SetGarbage(Data->Garbage() + TopUp); }
-    int BlocksOut() const { return Blocks != nullptr ? Blocks->CreatedCount() - Blocks->FreeCount() : 0; }
     int CoinsFlying() const {
-        return World->GetFilter<Engine::Ecs::Inc<Modules::Quorvel::General::CoinMovingToCounter>>().Count();
+        return World->GetFilter<Engine::Ecs::Inc<General::CoinMovingToCounter>>().Count();
     }
-    int Pieces() const {
-        return World->GetFilter<Engine::Ecs::Inc<Modules::Quorvel::General::Garbage>>().Count();
-    }
+    int Pieces() const { return World->GetFilter<Engine::Ecs::Inc<General::Garbage>>().Count(); }
 };
 
 void RunGameFrames(benchmark::State& state, int pieces) {
     GameOnLevel level(pieces);
-    if (!level.Error.empty()) {
-        state.SkipWithError(level.Error.c_str());
+    if (!level.Error().empty()) {
+        state.SkipWithError(level.Error().c_str());
         return;
     }
     // Warm up past the first waves of selling: pools, filters and queues at their working sizes.
@@ -178,12 +88,12 @@ void RunGameFrames(benchmark::State& state, int pieces) {
         state.PauseTiming();
         level.KeepSelling();
         state.ResumeTiming();
-        const std::int64_t writes = level.Game->Rounds().Writes();
+        const std::int64_t writes = level.GetGame().Rounds().Writes();
         const long before = Quorvel::Testing::AllocationCount();
         level.Tick();
         const long made = Quorvel::Testing::AllocationCount() - before;
         allocations += made;
-        if (level.Game->Rounds().Writes() != writes) {
+        if (level.GetGame().Rounds().Writes() != writes) {
             saveAllocations += made;
             ++saves;
         }
@@ -221,6 +131,136 @@ void COMPARE_game_frame_scaling_base(benchmark::State& state) {
     RunGameFrames(state, 1000);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
+// ---- A full game in play ----
+
+// The bots vacuum about 100 pieces a second from a level this full, and nothing puts pieces back: the
+// level starts with more (17 x 17 tiles), the timed frames begin once the bots have brought it
+// down to LargeLevelStartPieces and are LargeLevelFrames long, so that the pieces average about
+// 4,000 over them (the counter "pieces" tells).
+constexpr int LargeLevelGenerated = 8000;
+constexpr int LargeLevelStartPieces = 5000;
+constexpr int LargeLevelFrames = 600;
+constexpr int LargeLevelBots = 20;
+constexpr int Carriers = 3;
+constexpr int CarriedPile = 150;
+
+struct FullGameOnLevel : GameOnLevel {
+    Engine::Ecs::Entity Storage;
+    std::vector<Engine::Ecs::Entity> CarrierBots;
+
+    static std::vector<ConfigEdit> Tuning() {
+        std::vector<ConfigEdit> edits = SellingTuning;
+        edits.push_back({"configs/bot_pile.json", "MaxGarbage", std::to_string(CarriedPile)});
+        return edits;
+    }
+    FullGameOnLevel() : GameOnLevel("game-full", {.Pieces = LargeLevelGenerated, .Storage = true}, Tuning()) {
+        if (!Error().empty()) return;
+        Storage = FindStorage();
+        if (!Error().empty()) return;
+        for (int i = 0; i < LargeLevelBots; ++i) { // one bot a frame per storage
+            Storage.Get<General::SpawnBotSignal>();
+            Tick();
+        }
+        auto& bots = World->GetFilter<Engine::Ecs::Inc<General::Bot, General::GarbagePile>>();
+        for (int i = 0; i < bots.Count() && static_cast<int>(CarrierBots.size()) < Carriers; ++i)
+            CarrierBots.push_back(bots.GetEntity(i));
+        if (static_cast<int>(CarrierBots.size()) < Carriers) SetError("fewer bots than carriers");
+    }
+
+    // A carrier that is not unloading (or on its way to) gets its pile back to CarriedPile.
+    void KeepCarrying() {
+        for (const Engine::Ecs::Entity bot : CarrierBots) {
+            if (!bot.IsAlive() || bot.Has<General::GoesToStorage>() || bot.Has<General::TransferResource>())
+                continue;
+            int blocks = static_cast<int>(bot.Get<General::GarbagePile>().Blocks.size());
+            if (bot.Has<General::IncomingBlocks>()) blocks += bot.Get<General::IncomingBlocks>().Value;
+            if (bot.Has<General::AddGarbageToPileSignal>())
+                blocks += bot.Get<General::AddGarbageToPileSignal>().Value;
+            if (blocks < CarriedPile)
+                bot.Get<General::AddGarbageToPileSignal>().Value += CarriedPile - blocks;
+        }
+    }
+    // What the player would do: take the storage's blocks (back to the pool), so bots always find room.
+    void EmptyStorage() {
+        auto& pile = Storage.Get<General::GarbagePile>();
+        for (auto& block : pile.Blocks)
+            if (auto* visuals = block.Get()) Blocks->ReturnToPool(*visuals);
+        pile.Blocks.clear();
+        pile.Reset();
+    }
+    int Carried() const {
+        int blocks = 0;
+        for (const Engine::Ecs::Entity bot : CarrierBots)
+            if (bot.IsAlive() && bot.Has<General::GarbagePile>())
+                blocks += static_cast<int>(bot.Get<General::GarbagePile>().Blocks.size());
+        return blocks;
+    }
+    int OnPiles() const {
+        auto& piles = World->GetFilter<Engine::Ecs::Inc<General::GarbagePile>>();
+        int blocks = 0;
+        for (int i : piles)
+            blocks += static_cast<int>(piles.Get<General::GarbagePile>(i).Blocks.size());
+        return blocks;
+    }
+    void BetweenFrames() {
+        KeepSelling();
+        KeepCarrying();
+        EmptyStorage();
+    }
+};
+
+void BM_LargeLevelFrame(benchmark::State& state) {
+    FullGameOnLevel level;
+    if (!level.Error().empty()) {
+        state.SkipWithError(level.Error().c_str());
+        return;
+    }
+    // At least ten seconds (every bot on its way, the piles full, pools, filters and queues at
+    // working size), and until the bots have brought the pieces down to LargeLevelStartPieces: the
+    // timed frames then average about 4,000 pieces.
+    for (int i = 0; i < 6000 && (i < 600 || level.Pieces() > LargeLevelStartPieces); ++i) {
+        level.BetweenFrames();
+        level.Tick();
+    }
+    long allocations = 0;
+    long saveAllocations = 0;
+    std::int64_t saves = 0;
+    double inFlight = 0, carried = 0, coins = 0, pieces = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level.BetweenFrames();
+        state.ResumeTiming();
+        const std::int64_t writes = level.GetGame().Rounds().Writes();
+        const long before = Quorvel::Testing::AllocationCount();
+        level.Tick();
+        const long made = Quorvel::Testing::AllocationCount() - before;
+        allocations += made;
+        if (level.GetGame().Rounds().Writes() != writes) {
+            saveAllocations += made;
+            ++saves;
+        }
+        state.PauseTiming();
+        inFlight += level.BlocksOut() - level.OnPiles();
+        carried += level.Carried();
+        coins += level.CoinsFlying();
+        pieces += level.Pieces();
+        state.ResumeTiming();
+    }
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["allocs_per_frame_without_saves"] =
+        static_cast<double>(allocations - saveAllocations) /
+        std::max<double>(frames - static_cast<double>(saves), 1.0);
+    state.counters["allocs_per_save"] =
+        saves > 0 ? static_cast<double>(saveAllocations) / static_cast<double>(saves) : 0.0;
+    state.counters["blocks_in_flight"] = inFlight / frames;
+    state.counters["blocks_carried"] = carried / frames;
+    state.counters["coins_in_flight"] = coins / frames;
+    state.counters["bots"] = level.World->GetFilter<Engine::Ecs::Inc<General::Bot>>().Count();
+    state.counters["pieces"] = pieces / frames;
+}
+BENCHMARK(BM_LargeLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(LargeLevelFrames);
+
 BENCHMARK(COMPARE_game_frame_scaling_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(COMPARE_game_frame_scaling_base)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrame)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->MinTime(2.0);

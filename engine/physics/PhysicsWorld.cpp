@@ -665,6 +665,13 @@ void PhysicsWorld::SyncTransforms() {
         if (ahead.Lean) {
             __builtin_prefetch(ahead.Xform->LocalPoseAddress(), 0, 0);
             __builtin_prefetch(&ahead.Component->Center, 0, 0);
+        } else if (ahead.Alive) {
+            // The full path (pieces under a tile's parent: most of a large level) also reads the
+            // world matrix, which it may recompute, and writes the dirty flag in the pose line.
+            __builtin_prefetch(ahead.Xform->LocalPoseAddress(), 1, 0);
+            __builtin_prefetch(ahead.Xform->WorldMatrixAddress(), 1, 0);
+            __builtin_prefetch(static_cast<const char*>(ahead.Xform->WorldMatrixAddress()) + 64, 1, 0);
+            __builtin_prefetch(&ahead.Component->Center, 0, 0);
         }
         sync(s);
     }

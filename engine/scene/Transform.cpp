@@ -20,6 +20,11 @@ void Transform::MarkDirty() {
     }
     _worldDirty = true;
     _inverseDirty = true;
+    // Children that nobody read since the last mark are dirty still (and so are theirs).
+    if (!_hasCleanChild) {
+        return;
+    }
+    _hasCleanChild = false;
     for (Transform* child : _children) {
         child->MarkDirty();
     }
@@ -50,6 +55,7 @@ void Transform::UpdateWorld() const {
     }
     if (_parent != nullptr) {
         _parent->UpdateWorld();
+        _parent->_hasCleanChild = true;
         MultiplyAffine(_parent->_localToWorld, Matrix4::TRS(_localPosition, _localRotation, _localScale),
                        _localToWorld);
         _worldRotation = _parent->_worldRotation * _localRotation;

@@ -3,8 +3,9 @@
 // Every GameObject has exactly one, created with it and never removable.
 //
 // World values are derived from the chain of parents and cached: setting a local or world value
-// marks this transform and its descendants dirty (O(1) when already dirty), and the next world read
-// recomputes only what is stale. Reading world values of a clean transform costs nothing.
+// marks this transform and its descendants dirty (O(1) when already dirty, and when its children
+// are all dirty since the last mark: nobody read them), and the next world read recomputes only
+// what is stale. Reading world values of a clean transform costs nothing.
 // World setters on a transform under a non-uniformly scaled, rotated parent are approximate (as in
 // every TRS hierarchy: such a parent shears its children).
 
@@ -38,6 +39,8 @@ public:
     // Where the local position, scale and parent sit (one cache line), for a reader of many
     // transforms in a row that wants to prefetch them.
     const void* LocalPoseAddress() const { return &_localPosition; }
+    // Where the cached world matrix sits (one cache line), for the same kind of reader.
+    const void* WorldMatrixAddress() const { return &_localToWorld; }
     // Changes whenever the local scale is set or the parent changes (not on moves or turns): a
     // reader that keeps something derived from those two can tell in one compare that it is stale.
     std::uint32_t ScaleAndParentVersion() const { return _scaleAndParentVersion; }
@@ -148,19 +151,26 @@ private:
     void UpdateWorld() const;
     void UpdateInverse() const;
 
-    // Position, scale and parent side by side at the start of a cache line: a reader of many root
-    // poses (the collision step) takes one line per transform.
+    // The local pose, the parent and the dirty flags share the first cache line: a reader of many
+    // root poses (the collision step) takes one line per transform, and a move of a transform whose
+    // children are all dirty already (a floating piece with its model, every frame) writes only
+    // that line. The world matrix and rotation, read and
+    // written by the next world read, fill the next line and a part of the one after.
     alignas(64) Vector3 _localPosition;
     Vector3 _localScale = Vector3::One();
     Transform* _parent = nullptr;
     Quaternion _localRotation;
     std::uint32_t _scaleAndParentVersion = 0; // SetLocalScale and Runtime::Reparent bump it
-    std::vector<Transform*> _children;
-    mutable Matrix4 _localToWorld;
-    mutable Matrix4 _worldToLocal;
-    mutable Quaternion _worldRotation;
     mutable bool _worldDirty = true;
     mutable bool _inverseDirty = true;
+    // False when every child is dirty, so that MarkDirty need not visit them: a child becomes clean
+    // only in its own UpdateWorld, which sets this on its parent. Children join dirty (new, or
+    // marked by Runtime::Reparent), so false is true of them too.
+    mutable bool _hasCleanChild = false;
+    alignas(64) mutable Matrix4 _localToWorld;
+    mutable Quaternion _worldRotation;
+    std::vector<Transform*> _children;
+    mutable Matrix4 _worldToLocal;
 };
 
 } // namespace Engine::Scene

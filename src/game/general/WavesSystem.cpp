@@ -95,30 +95,47 @@ void WavesSystem::Ground(Engine::Scene::Transform* body) {
     MoveToTargetPos(*body, {position.x, _gameConfig->GroundYPosition, position.z}, BodySpeed);
 }
 
-// Three passes over the floating pieces: read their positions into arrays, evaluate the layers over
-// the arrays, write the heights back.
+// Blocks of pieces in three passes: read their positions into arrays, evaluate the layers over
+// the arrays, write the heights back. The transforms of a block are found first and asked for
+// ahead (each is a reference and then an object somewhere on the heap: two misses in a row when
+// read one by one), and a block is small enough that they are still in the cache when the last
+// pass writes them.
 void WavesSystem::FloatGarbage() {
+    if (_pieces.capacity() < FloatBlock) {
+        _pieces.reserve(FloatBlock);
+        _x.resize(FloatBlock);
+        _z.resize(FloatBlock);
+        _heights.resize(FloatBlock);
+    }
     _pieces.clear();
-    _x.clear();
-    _z.clear();
     _garbage->ForEachChunk([this](int, std::span<Garbage>, std::span<Modules::ViewHub::SceneView> views) {
         for (const Modules::ViewHub::SceneView& view : views) {
             Engine::Scene::Transform* transform = view.Transform.Get();
             if (transform == nullptr) continue;
-            // The parent's matrix applied to the local position: the piece's own world matrix,
-            // stale since its last write, is left for whoever draws it.
-            const Engine::Scene::Transform* parent = transform->Parent();
-            const Vector3 local = transform->LocalPosition();
-            const Vector3 position = parent != nullptr ? parent->TransformPoint(local) : local;
+            __builtin_prefetch(transform->LocalPoseAddress(), 1);
             _pieces.push_back(transform);
-            _x.push_back(position.x);
-            _z.push_back(position.z);
+            if (_pieces.size() == FloatBlock) FloatBlockOfPieces();
         }
     });
-    _heights.resize(_pieces.size());
-    CalculateHeights(_x.data(), _z.data(), _heights.data(), _pieces.size());
-    for (std::size_t k = 0; k < _pieces.size(); ++k)
+    FloatBlockOfPieces();
+}
+
+void WavesSystem::FloatBlockOfPieces() {
+    const std::size_t count = _pieces.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        // The parent's matrix applied to the local position: the piece's own world matrix,
+        // stale since its last write, is left for whoever draws it.
+        const Engine::Scene::Transform* transform = _pieces[k];
+        const Engine::Scene::Transform* parent = transform->Parent();
+        const Vector3 local = transform->LocalPosition();
+        const Vector3 position = parent != nullptr ? parent->TransformPoint(local) : local;
+        _x[k] = position.x;
+        _z[k] = position.z;
+    }
+    CalculateHeights(_x.data(), _z.data(), _heights.data(), count);
+    for (std::size_t k = 0; k < count; ++k)
         _pieces[k]->SetPosition({_x[k], _heights[k], _z[k]});
+    _pieces.clear();
 }
 
 void WavesSystem::Run() {

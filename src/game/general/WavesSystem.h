@@ -71,7 +71,9 @@ public:
                          float speed) const;
 
 private:
+    static constexpr std::size_t FloatBlock = 256; // pieces floated in one go
     void FloatGarbage();
+    void FloatBlockOfPieces();
     void Float(Engine::Scene::Transform* body);
     void Ground(Engine::Scene::Transform* body);
 

@@ -43,7 +43,8 @@ std::optional<SavedRound> RoundArchive::Load() {
 
 bool RoundArchive::Write(const SavedRound& round, std::uint64_t generation, std::int64_t frame) {
     if (generation != _generation) return false;
-    if (!_store->Write(RecordName, SavedRound::Version, ToText(round))) return false;
+    WriteText(round, _text);
+    if (!_store->Write(RecordName, SavedRound::Version, _text)) return false;
     ++_writes;
     _lastWriteFrame = frame;
     return true;

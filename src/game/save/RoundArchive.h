@@ -74,6 +74,7 @@ private:
     std::optional<std::int64_t> _lastWriteFrame;
     std::function<void()> _saveNow;
     bool _saveRequested = false;
+    std::string _text; // the last body written: its buffer is reused by the next write
 };
 
 } // namespace Modules::Quorvel::Save

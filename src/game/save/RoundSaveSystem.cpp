@@ -85,7 +85,8 @@ void RoundSaveSystem::RestoreSpawnedLevel() {
 bool RoundSaveSystem::Write(const Fingerprint& now) {
     // A tile opened by the restore is open in what is written, even before the first frame.
     FinishRestore(_restore);
-    if (!_archive->Write(CaptureRound(*_world, *_gameData), _generation, Frame())) return false;
+    CaptureRound(*_world, *_gameData, _capture, _scratch);
+    if (!_archive->Write(_capture, _generation, Frame())) return false;
     _written = now;
     _lastWriteFrame = Frame();
     _lastWriteTime = Now();

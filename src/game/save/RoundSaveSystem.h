@@ -114,6 +114,8 @@ private:
     Fingerprint _previousFrame;
     std::int64_t _lastWriteFrame = -1;
     double _lastWriteTime = 0.0;
+    SavedRound _capture; // the last capture: its buffers are reused by the next
+    CaptureScratch _scratch;
 };
 
 } // namespace Modules::Quorvel::Save

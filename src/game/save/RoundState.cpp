@@ -1,5 +1,7 @@
 #include "src/game/save/RoundState.h"
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 #include <utility>
@@ -31,6 +33,22 @@ std::string ObjectName(const Engine::Ecs::Entity entity) {
 std::string TileName(const Tile& tile) {
     const auto* view = tile.View.Get();
     return view != nullptr ? view->GetGameObject().Name() : std::string();
+}
+
+// The same names into a string that keeps its buffer.
+void AssignTileName(const Tile& tile, std::string& name) {
+    const auto* view = tile.View.Get();
+    if (view != nullptr)
+        name.assign(view->GetGameObject().Name());
+    else
+        name.clear();
+}
+
+void AssignObjectName(const Engine::Ecs::Entity entity, std::string& name) {
+    name.clear();
+    if (entity.Has<Modules::ViewHub::SceneView>())
+        if (const auto* transform = entity.Get<Modules::ViewHub::SceneView>().Transform.Get())
+            name.assign(transform->GetGameObject().Name());
 }
 
 // Blocks on their way onto a carrier's pile (in flight, or landed and waiting for the pile system).
@@ -78,40 +96,62 @@ std::string RestoreResult::Mismatch() const {
 
 SavedRound CaptureRound(Engine::Ecs::World& world, const General::CurrentGameData& data) {
     SavedRound round;
+    CaptureScratch scratch;
+    CaptureRound(world, data, round, scratch);
+    return round;
+}
+
+void CaptureRound(Engine::Ecs::World& world, const General::CurrentGameData& data, SavedRound& round,
+                  CaptureScratch& scratch) {
     round.Level = Modules::PlayerLevel::ProgressionInfo::CurrentLevel;
     const std::int64_t inFlight = UI::MoneyInFlight(world);
     round.Money = Clamped(data.Money() + inFlight);
     round.Garbage = data.Garbage();
+    round.PlayerPieces = 0;
     round.StorageLevel = data.CurrentStorageLevel();
     round.BotPriceIndex = data.CurrentBotPriceIndex();
     round.Ledger = data.Ledger();
     round.Ledger.MoneyEarned += inFlight;
 
     auto& tiles = world.GetFilter<Inc<Tile>>();
-    std::map<const Engine::Scene::Transform*, std::size_t> byParent;
-    std::vector<Vector3> centres;
+    auto& byParent = scratch.TileOfParent;
+    auto& centres = scratch.Centres;
+    byParent.clear();
+    centres.clear();
+    std::size_t tileCount = 0;
     for (int i : tiles) {
         const Engine::Ecs::Entity entity = tiles.GetEntity(i);
         const Tile& tile = tiles.Get<Tile>(i);
-        SavedTile saved;
-        saved.Name = TileName(tile);
+        if (round.Tiles.size() == tileCount) round.Tiles.emplace_back();
+        SavedTile& saved = round.Tiles[tileCount];
+        AssignTileName(tile, saved.Name);
         saved.State = tile.State;
         saved.Cost = tile.Cost;
         // Before its initialisation a tile's lock is still only its flag.
         saved.Locked =
             entity.Has<General::LockedTile>() || (entity.Has<General::InitTileSignal>() && tile.IsLocked);
-        if (const auto* parent = tile.GarbageParent.Get()) byParent.emplace(parent, round.Tiles.size());
+        saved.Pieces = 0;
+        if (const auto* parent = tile.GarbageParent.Get()) byParent.emplace_back(parent, tileCount);
         const auto* view = tile.View.Get();
         centres.push_back(view != nullptr ? view->GetTransform().Position() : Vector3{});
-        round.Tiles.push_back(std::move(saved));
+        ++tileCount;
     }
+    round.Tiles.resize(tileCount);
+    // By parent, and among tiles of one parent the first: the one its pieces count on.
+    std::sort(byParent.begin(), byParent.end(), [](const auto& a, const auto& b) {
+        return std::less<>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    });
     auto& pieces = world.GetFilter<Inc<General::Garbage, Modules::ViewHub::SceneView>>();
     for (int i : pieces) {
         const auto* transform = pieces.Get<Modules::ViewHub::SceneView>(i).Transform.Get();
         if (transform == nullptr || round.Tiles.empty()) continue;
-        const auto found = byParent.find(transform->Parent());
+        const Engine::Scene::Transform* parent = transform->Parent();
+        const auto found = std::lower_bound(
+            byParent.begin(), byParent.end(), parent,
+            [](const std::pair<const Engine::Scene::Transform*, std::size_t>& entry,
+               const Engine::Scene::Transform* key) { return std::less<>()(entry.first, key); });
         std::size_t index = 0;
-        if (found != byParent.end()) {
+        if (found != byParent.end() && found->first == parent) {
             index = found->second;
         } else {
             const Vector3 at = transform->Position();
@@ -132,14 +172,19 @@ SavedRound CaptureRound(Engine::Ecs::World& world, const General::CurrentGameDat
     }
 
     auto& storages = world.GetFilter<Inc<General::StorageBuilding, General::GarbagePile>>();
+    std::size_t storageCount = 0;
     for (int i : storages) {
         const Engine::Ecs::Entity storage = storages.GetEntity(i);
-        round.Storages.push_back(SavedPile{
-            ObjectName(storage),
-            static_cast<int>(storages.Get<General::GarbagePile>(i).Blocks.size()) + Arriving(storage)});
+        if (round.Storages.size() == storageCount) round.Storages.emplace_back();
+        SavedPile& pile = round.Storages[storageCount++];
+        AssignObjectName(storage, pile.Name);
+        pile.Blocks =
+            static_cast<int>(storages.Get<General::GarbagePile>(i).Blocks.size()) + Arriving(storage);
     }
+    round.Storages.resize(storageCount);
 
     auto& bots = world.GetFilter<Inc<General::Bot, General::GarbagePile, Modules::ViewHub::SceneView>>();
+    round.Bots.clear();
     for (int i : bots) {
         const Engine::Ecs::Entity entity = bots.GetEntity(i);
         const auto* transform = bots.Get<Modules::ViewHub::SceneView>(i).Transform.Get();
@@ -153,7 +198,6 @@ SavedRound CaptureRound(Engine::Ecs::World& world, const General::CurrentGameDat
         bot.GoesToStorage = entity.Has<General::GoesToStorage>();
         round.Bots.push_back(bot);
     }
-    return round;
 }
 
 RestoreResult RestoreRound(const SavedRound& round, Engine::Ecs::World& world, General::CurrentGameData& data,

@@ -3,10 +3,12 @@
 // has just been spawned.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ecs/Entity.h"
 #include "engine/ecs/World.h"
+#include "engine/scene/Transform.h"
 #include "src/game/general/CurrentGameData.h"
 #include "src/game/general/GameConfig.h"
 #include "src/game/save/SavedRound.h"
@@ -23,6 +25,17 @@ namespace Modules::Quorvel::Save {
 // are collected and do not come back. Pieces are counted on the tile whose GarbageParent holds them (else on
 // the nearest tile).
 SavedRound CaptureRound(Engine::Ecs::World& world, const General::CurrentGameData& data);
+
+// What a capture needs besides the round, kept between captures.
+struct CaptureScratch {
+    std::vector<std::pair<const Engine::Scene::Transform*, std::size_t>> TileOfParent; // sorted by parent
+    std::vector<Engine::Core::Vector3> Centres;
+};
+// The same capture into `round`, replacing what it held. Its lists, their names and `scratch` keep
+// their buffers: capturing the same level again allocates nothing once they have grown to its size
+// (the game captures every few seconds of play).
+void CaptureRound(Engine::Ecs::World& world, const General::CurrentGameData& data, SavedRound& round,
+                  CaptureScratch& scratch);
 
 // What a restore did, for the log and for its last step.
 struct RestoreResult {

@@ -1,5 +1,8 @@
 #include "src/game/save/SavedRound.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -20,16 +23,6 @@ const char* StateName(General::TileState state) {
         return "Ground";
     }
     return "Garbage";
-}
-
-Json LedgerJson(const General::EconomyLedger& l) {
-    return {{"piecesSpawned", l.PiecesSpawned},
-            {"piecesCollected", l.PiecesCollected},
-            {"blocksSold", l.BlocksSold},
-            {"moneyEarned", l.MoneyEarned},
-            {"moneySpent", l.MoneySpent},
-            {"botBlocksMade", l.BotBlocksMade},
-            {"blocksFromStorage", l.BlocksFromStorage}};
 }
 
 // Reads fields of one object; the first problem wins and names its JSON pointer.
@@ -129,35 +122,174 @@ std::int64_t SavedRound::PiecesOnWater() const {
     return pieces;
 }
 
+namespace {
+
+// The body's text, written straight into a buffer: the same characters as nlohmann's compact dump
+// of the round as one JSON object (keys in byte order, as its object map keeps them; numbers as it
+// prints them), so records written before read the same and the text of a round does not depend
+// on which writer made it.
+class TextWriter {
+public:
+    explicit TextWriter(std::string& out) : _out(out) { _out.clear(); }
+
+    void Raw(std::string_view text) { _out.append(text); }
+    void Key(std::string_view key) {
+        _out.push_back('"');
+        _out.append(key);
+        _out.append("\":");
+    }
+    void Int(std::int64_t value) {
+        char buffer[24];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        _out.append(buffer, result.ptr);
+    }
+    void Bool(bool value) { _out.append(value ? "true" : "false"); }
+    void Float(float value) {
+        const double number = value; // the JSON value holds the float widened, as the dump did
+        if (!std::isfinite(number)) {
+            _out.append("null");
+            return;
+        }
+        char buffer[64];
+        _out.append(buffer, nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, number));
+    }
+    void String(std::string_view text) {
+        // Plain printable ASCII needs no escapes; anything else goes through the library's own
+        // escaping (with invalid UTF-8 replaced), which the names of a level hardly ever need.
+        const bool plain = std::all_of(text.begin(), text.end(),
+                                       [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+        if (plain) {
+            _out.push_back('"');
+            _out.append(text);
+            _out.push_back('"');
+            return;
+        }
+        _out.append(Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace));
+    }
+
+private:
+    std::string& _out;
+};
+
+void WriteLedger(TextWriter& w, const General::EconomyLedger& l) {
+    w.Raw("{");
+    w.Key("blocksFromStorage");
+    w.Int(l.BlocksFromStorage);
+    w.Raw(",");
+    w.Key("blocksSold");
+    w.Int(l.BlocksSold);
+    w.Raw(",");
+    w.Key("botBlocksMade");
+    w.Int(l.BotBlocksMade);
+    w.Raw(",");
+    w.Key("moneyEarned");
+    w.Int(l.MoneyEarned);
+    w.Raw(",");
+    w.Key("moneySpent");
+    w.Int(l.MoneySpent);
+    w.Raw(",");
+    w.Key("piecesCollected");
+    w.Int(l.PiecesCollected);
+    w.Raw(",");
+    w.Key("piecesSpawned");
+    w.Int(l.PiecesSpawned);
+    w.Raw("}");
+}
+
+} // namespace
+
+void WriteText(const SavedRound& round, std::string& out) {
+    TextWriter w(out);
+    w.Raw("{");
+    w.Key("botPriceIndex");
+    w.Int(round.BotPriceIndex);
+    w.Raw(",");
+    w.Key("bots");
+    w.Raw("[");
+    for (std::size_t i = 0; i < round.Bots.size(); ++i) {
+        const SavedBot& b = round.Bots[i];
+        w.Raw(i == 0 ? "{" : ",{");
+        w.Key("blocks");
+        w.Int(b.Blocks);
+        w.Raw(",");
+        w.Key("goesToStorage");
+        w.Bool(b.GoesToStorage);
+        w.Raw(",");
+        w.Key("pieces");
+        w.Int(b.Pieces);
+        w.Raw(",");
+        w.Key("position");
+        w.Raw("[");
+        w.Float(b.Position.x);
+        w.Raw(",");
+        w.Float(b.Position.y);
+        w.Raw(",");
+        w.Float(b.Position.z);
+        w.Raw("],");
+        w.Key("routePointsLeft");
+        w.Int(b.RoutePointsLeft);
+        w.Raw("}");
+    }
+    w.Raw("],");
+    w.Key("garbage");
+    w.Int(round.Garbage);
+    w.Raw(",");
+    w.Key("ledger");
+    WriteLedger(w, round.Ledger);
+    w.Raw(",");
+    w.Key("level");
+    w.Int(round.Level);
+    w.Raw(",");
+    w.Key("money");
+    w.Int(round.Money);
+    w.Raw(",");
+    w.Key("playerPieces");
+    w.Int(round.PlayerPieces);
+    w.Raw(",");
+    w.Key("storageLevel");
+    w.Int(round.StorageLevel);
+    w.Raw(",");
+    w.Key("storages");
+    w.Raw("[");
+    for (std::size_t i = 0; i < round.Storages.size(); ++i) {
+        const SavedPile& p = round.Storages[i];
+        w.Raw(i == 0 ? "{" : ",{");
+        w.Key("blocks");
+        w.Int(p.Blocks);
+        w.Raw(",");
+        w.Key("name");
+        w.String(p.Name);
+        w.Raw("}");
+    }
+    w.Raw("],");
+    w.Key("tiles");
+    w.Raw("[");
+    for (std::size_t i = 0; i < round.Tiles.size(); ++i) {
+        const SavedTile& t = round.Tiles[i];
+        w.Raw(i == 0 ? "{" : ",{");
+        w.Key("cost");
+        w.Int(t.Cost);
+        w.Raw(",");
+        w.Key("locked");
+        w.Bool(t.Locked);
+        w.Raw(",");
+        w.Key("name");
+        w.String(t.Name);
+        w.Raw(",");
+        w.Key("pieces");
+        w.Int(t.Pieces);
+        w.Raw(",");
+        w.Key("state");
+        w.String(StateName(t.State));
+        w.Raw("}");
+    }
+    w.Raw("]}");
+}
+
 std::string ToText(const SavedRound& round) {
-    Json tiles = Json::array();
-    for (const auto& t : round.Tiles)
-        tiles.push_back({{"name", t.Name},
-                         {"state", StateName(t.State)},
-                         {"cost", t.Cost},
-                         {"locked", t.Locked},
-                         {"pieces", t.Pieces}});
-    Json storages = Json::array();
-    for (const auto& s : round.Storages)
-        storages.push_back({{"name", s.Name}, {"blocks", s.Blocks}});
-    Json bots = Json::array();
-    for (const auto& b : round.Bots)
-        bots.push_back({{"position", {b.Position.x, b.Position.y, b.Position.z}},
-                        {"blocks", b.Blocks},
-                        {"pieces", b.Pieces},
-                        {"routePointsLeft", b.RoutePointsLeft},
-                        {"goesToStorage", b.GoesToStorage}});
-    const Json body = {{"level", round.Level},
-                       {"money", round.Money},
-                       {"garbage", round.Garbage},
-                       {"playerPieces", round.PlayerPieces},
-                       {"storageLevel", round.StorageLevel},
-                       {"botPriceIndex", round.BotPriceIndex},
-                       {"tiles", std::move(tiles)},
-                       {"storages", std::move(storages)},
-                       {"bots", std::move(bots)},
-                       {"ledger", LedgerJson(round.Ledger)}};
-    return body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string text;
+    WriteText(round, text);
+    return text;
 }
 
 ParsedRound FromText(std::string_view text) {

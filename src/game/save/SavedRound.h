@@ -61,8 +61,11 @@ struct SavedRound {
     std::int64_t PiecesOnWater() const;
 };
 
-// The round as JSON text (the record's body).
+// The round as JSON text (the record's body): one object, compact, its keys in byte order.
 std::string ToText(const SavedRound& round);
+// The same text written into `out`, replacing what it held: a writer that keeps its buffer
+// allocates nothing once the buffer has grown to the round's size.
+void WriteText(const SavedRound& round, std::string& out);
 
 struct ParsedRound {
     std::optional<SavedRound> Round; // empty when the text is not a round of this version

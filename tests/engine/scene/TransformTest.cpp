@@ -62,6 +62,44 @@ TEST(SceneTransform, WorldPoseFollowsTheParentChain) {
     ExpectSameRotation(child.Rotation(), Quaternion::Euler(10, 20, 30));
 }
 
+// A move marks only what a read cleaned since the last mark: whichever part of a chain was read
+// last, and in whatever order reads and moves come, every read sees the chain's current pose.
+TEST(SceneTransform, EveryReadSeesTheLastMoveWhicheverDescendantsWereReadBefore) {
+    enum class Read { None, Child, Grandchild, Both };
+    for (const Read before : {Read::None, Read::Child, Read::Grandchild, Read::Both}) {
+        Runtime rt;
+        Transform& parent = rt.CreateObject("parent").GetTransform();
+        Transform& child = rt.CreateObject("child", &parent).GetTransform();
+        Transform& grandchild = rt.CreateObject("grandchild", &child).GetTransform();
+        child.SetLocalPosition({1, 0, 0});
+        grandchild.SetLocalPosition({0, 0, 1});
+        for (int step = 1; step <= 3; ++step) {
+            if (before == Read::Child || before == Read::Both)
+                ExpectNear(child.Position(), {step - 1.0f + 1, 0, 0});
+            if (before == Read::Grandchild || before == Read::Both)
+                ExpectNear(grandchild.Position(), {step - 1.0f + 1, 0, 1});
+            parent.SetPosition({static_cast<float>(step), 0, 0});
+            parent.SetPosition({static_cast<float>(step), 0, 0}); // a second mark before any read
+        }
+        ExpectNear(grandchild.Position(), {4, 0, 1});
+        ExpectNear(child.Position(), {4, 0, 0});
+    }
+
+    // A root read (clean) and then put under a parent keeps following the parent.
+    Runtime rt;
+    Transform& parent = rt.CreateObject("parent").GetTransform();
+    Transform& root = rt.CreateObject("root").GetTransform();
+    Transform& sibling = rt.CreateObject("sibling", &parent).GetTransform();
+    ExpectNear(root.Position(), {0, 0, 0});
+    ExpectNear(sibling.Position(), {0, 0, 0});
+    parent.SetPosition({0, 5, 0}); // marks the sibling it read
+    root.SetParent(&parent, false);
+    ExpectNear(root.Position(), {0, 5, 0});
+    parent.SetPosition({0, 7, 0});
+    ExpectNear(root.Position(), {0, 7, 0});
+    ExpectNear(sibling.Position(), {0, 7, 0});
+}
+
 TEST(SceneTransform, ReparentingWithAndWithoutKeepingTheWorldPose) {
     Runtime rt;
     Transform& parent = rt.CreateObject("parent").GetTransform();

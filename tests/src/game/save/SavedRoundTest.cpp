@@ -5,8 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/prefs/PlatformRecordStore.h"
 #include "src/game/save/RoundArchive.h"
@@ -68,6 +71,69 @@ TEST(SavedRound, EveryFieldComesBackFromItsText) {
     const ParsedRound parsed = FromText(ToText(round));
     ASSERT_TRUE(parsed.Round.has_value()) << parsed.Problem;
     ExpectSame(*parsed.Round, round);
+}
+
+// The layout older games wrote: nlohmann's compact dump of the round built as one JSON object.
+std::string LibraryDump(const SavedRound& round) {
+    using Json = nlohmann::json;
+    const char* states[] = {"Garbage", "Empty", "Ground"};
+    Json tiles = Json::array();
+    for (const auto& t : round.Tiles)
+        tiles.push_back({{"name", t.Name},
+                         {"state", states[static_cast<int>(t.State)]},
+                         {"cost", t.Cost},
+                         {"locked", t.Locked},
+                         {"pieces", t.Pieces}});
+    Json storages = Json::array();
+    for (const auto& p : round.Storages)
+        storages.push_back({{"name", p.Name}, {"blocks", p.Blocks}});
+    Json bots = Json::array();
+    for (const auto& b : round.Bots)
+        bots.push_back({{"position", {b.Position.x, b.Position.y, b.Position.z}},
+                        {"blocks", b.Blocks},
+                        {"pieces", b.Pieces},
+                        {"routePointsLeft", b.RoutePointsLeft},
+                        {"goesToStorage", b.GoesToStorage}});
+    const auto& l = round.Ledger;
+    const Json body = {{"level", round.Level},
+                       {"money", round.Money},
+                       {"garbage", round.Garbage},
+                       {"playerPieces", round.PlayerPieces},
+                       {"storageLevel", round.StorageLevel},
+                       {"botPriceIndex", round.BotPriceIndex},
+                       {"tiles", std::move(tiles)},
+                       {"storages", std::move(storages)},
+                       {"bots", std::move(bots)},
+                       {"ledger",
+                        {{"piecesSpawned", l.PiecesSpawned},
+                         {"piecesCollected", l.PiecesCollected},
+                         {"blocksSold", l.BlocksSold},
+                         {"moneyEarned", l.MoneyEarned},
+                         {"moneySpent", l.MoneySpent},
+                         {"botBlocksMade", l.BotBlocksMade},
+                         {"blocksFromStorage", l.BlocksFromStorage}}}};
+    return body.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+TEST(SavedRound, TheTextIsTheLayoutOlderGamesWroteCharacterForCharacter) {
+    SavedRound odd = Filled();
+    odd.Money = std::numeric_limits<int>::min();
+    odd.Ledger.MoneyEarned = std::numeric_limits<std::int64_t>::max();
+    odd.Tiles[0].Name = "say \"hi\"\\ \t tab";
+    odd.Tiles[1].Name = "\xc3\x8ele \xe2\x82\xac"; // UTF-8 kept as it is
+    odd.Tiles[2].Name = "bad \xff byte";           // invalid UTF-8 replaced, as the library does
+    odd.Storages.push_back({"", 0});
+    odd.Bots[0].Position = {0.1f, -0.0f, 1e-7f};
+    odd.Bots[1].Position = {std::numeric_limits<float>::quiet_NaN(), 3.4e38f, -123456.789f};
+    const SavedRound filled = Filled();
+    const SavedRound empty;
+    for (const SavedRound* round : {&filled, static_cast<const SavedRound*>(&odd), &empty}) {
+        std::string reused = "left over from an earlier, longer write ";
+        reused += reused;
+        WriteText(*round, reused);
+        EXPECT_EQ(reused, LibraryDump(*round));
+        EXPECT_EQ(ToText(*round), reused);
+    }
 }
 
 TEST(SavedRound, ProblemsNameTheirPlace) {
