@@ -651,13 +651,28 @@ void Runtime::Destroy(Component& component) {
     _destroyQueue.push_back({nullptr, &component});
 }
 
+Runtime::TreeList::TreeList(Runtime& runtime, GameObject& root)
+    : _runtime(runtime), _list([&runtime]() -> std::vector<GameObject*>& {
+          if (runtime._treeListsInUse == runtime._treeLists.size()) {
+              runtime._treeLists.push_back(std::make_unique<std::vector<GameObject*>>());
+          }
+          return *runtime._treeLists[runtime._treeListsInUse++];
+      }()) {
+    CollectTree(root, _list);
+}
+
+Runtime::TreeList::~TreeList() {
+    _list.clear();
+    --_runtime._treeListsInUse;
+}
+
 void Runtime::DestroyImmediate(GameObject& object) {
     if (object._destroying) {
         return;
     }
     CallbackScope scope(*this);
-    std::vector<GameObject*> tree;
-    CollectTree(object, tree);
+    TreeList list(*this, object);
+    const std::vector<GameObject*>& tree = *list;
     for (GameObject* member : tree) {
         member->_destroying = true;
     }
@@ -797,19 +812,26 @@ void Runtime::ProcessDeferredDestroys() {
 }
 
 void Runtime::FlushGraveyard() {
-    // Swap out first: destructors of user components may destroy more (through Refs they own, say).
+    // Swap out first: destructors of user components may destroy more (through Refs they own, say),
+    // which this loop then deletes too (a flush they start returns at once). The lists trade places
+    // and keep their room, so a frame that destroys objects allocates nothing for it.
+    if (_flushingGraveyard) {
+        return;
+    }
+    _flushingGraveyard = true;
     while (!_componentGraveyard.empty() || !_objectGraveyard.empty()) {
-        std::vector<Component*> components;
-        std::vector<GameObject*> objects;
-        components.swap(_componentGraveyard);
-        objects.swap(_objectGraveyard);
-        for (Component* component : components) {
+        _componentsDeleting.swap(_componentGraveyard);
+        _objectsDeleting.swap(_objectGraveyard);
+        for (Component* component : _componentsDeleting) {
             delete component;
         }
-        for (GameObject* object : objects) {
+        for (GameObject* object : _objectsDeleting) {
             delete object;
         }
+        _componentsDeleting.clear();
+        _objectsDeleting.clear();
     }
+    _flushingGraveyard = false;
     if (!_inFrame) {
         CompactPhaseLists();
     }
@@ -855,8 +877,8 @@ GameObject& Runtime::CloneTree(const GameObject& original, CloneMap& map) {
 }
 
 void Runtime::RemapRefs(GameObject& cloneRoot, const CloneMap& map) {
-    std::vector<GameObject*> tree;
-    CollectTree(cloneRoot, tree);
+    TreeList list(*this, cloneRoot);
+    const std::vector<GameObject*>& tree = *list;
     auto remap = [&](RefBase& ref, const ValueType& type) {
         if (Object* target = ref.GetObject()) {
             Object* clone = Lookup(map, target);
@@ -892,10 +914,11 @@ GameObject& Runtime::FinishInstantiate(GameObject& clone, Transform* parent, con
     if (position != nullptr) {
         clone._transform.SetPositionAndRotation(*position, *rotation);
     }
-    std::vector<GameObject*> tree;
-    CollectTree(clone, tree);
-    for (GameObject* member : tree) {
-        member->_constructing = false;
+    {
+        TreeList list(*this, clone);
+        for (GameObject* member : *list) {
+            member->_constructing = false;
+        }
     }
     RecomputeActive(clone, ParentActive(clone));
     ReconcileTree(clone);

@@ -281,8 +281,27 @@ private:
         Component* Part = nullptr;
     };
     std::vector<DestroyRequest> _destroyQueue; // entries nulled when their target dies first
+    // Lists of an object's whole tree, reused so that destroying and instantiating allocate
+    // nothing once warm; one list per nesting level (an OnDestroy may destroy other trees).
+    class TreeList {
+    public:
+        explicit TreeList(Runtime& runtime, GameObject& root);
+        ~TreeList();
+        TreeList(const TreeList&) = delete;
+        TreeList& operator=(const TreeList&) = delete;
+        std::vector<GameObject*>& operator*() { return _list; }
+
+    private:
+        Runtime& _runtime;
+        std::vector<GameObject*>& _list;
+    };
+    std::vector<std::unique_ptr<std::vector<GameObject*>>> _treeLists;
+    std::size_t _treeListsInUse = 0;
     std::vector<GameObject*> _objectGraveyard;
     std::vector<Component*> _componentGraveyard;
+    std::vector<GameObject*> _objectsDeleting; // the graveyard being emptied
+    std::vector<Component*> _componentsDeleting;
+    bool _flushingGraveyard = false;
     int _callbackDepth = 0;
 
     std::vector<InvokeSlot> _invokes;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "tests/engine/scene/SceneTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace Engine::Scene;
 using SceneTest::Journal;
@@ -175,4 +178,47 @@ TEST(SceneDestroy, RefsNeverDangle) {
     EXPECT_FALSE(outlives); // the runtime is gone; the Ref reads null instead of dangling
     EXPECT_FALSE(base);
     EXPECT_TRUE(outlives == nullptr);
+}
+
+namespace {
+
+// Destroys another tree from its own OnDestroy.
+class TakesAnotherAlong : public Behaviour {
+public:
+    GameObject* Other = nullptr;
+
+protected:
+    void OnDestroy() override {
+        if (Other != nullptr) GetRuntime().DestroyImmediate(*Other);
+    }
+};
+
+GameObject& MakeTree(Runtime& runtime, int children) {
+    GameObject& root = runtime.CreateObject("root");
+    for (int i = 0; i < children; ++i) runtime.CreateObject("child").GetTransform().SetParent(&root.GetTransform());
+    return root;
+}
+
+} // namespace
+
+// Destroying trees, also one from another's OnDestroy, frees them all, and once the runtime has
+// destroyed trees that size it allocates nothing more to destroy them (its lists keep their room).
+TEST(SceneDestroy, DestroyingTreesFreesThemAllAndAllocatesNothingOnceWarm) {
+    Runtime runtime;
+    auto round = [&runtime]() {
+        std::vector<GameObject*> roots;
+        for (int i = 0; i < 20; ++i) roots.push_back(&MakeTree(runtime, 12));
+        for (int i = 0; i < 20; i += 2) {
+            auto& along = roots[static_cast<std::size_t>(i)]->AddComponent<TakesAnotherAlong>();
+            along.Other = roots[static_cast<std::size_t>(i + 1)];
+        }
+        runtime.Tick(0.016);
+        const long before = Quorvel::Testing::AllocationCount();
+        for (int i = 0; i < 20; i += 2) runtime.DestroyImmediate(*roots[static_cast<std::size_t>(i)]);
+        const long made = Quorvel::Testing::AllocationCount() - before;
+        EXPECT_EQ(runtime.ObjectCount(), 0u);
+        return made;
+    };
+    round(); // warms the runtime's lists
+    EXPECT_EQ(round(), 0);
 }
