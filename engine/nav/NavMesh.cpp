@@ -140,6 +140,8 @@ void NavMesh::AddAgent(NavAgent& agent) {
     agent._mesh = this;
     agent._slot = _agents.size();
     agent._stepped = false;
+    // A path it kept from another mesh was planned on another area: re-plan at the next step.
+    agent._builtFrom = std::numeric_limits<std::uint64_t>::max();
     _agents.push_back(&agent);
 }
 
@@ -351,8 +353,9 @@ void NavMesh::Record(bool everything, const NavGridChange& change) {
 
 NavAreaChange NavMesh::ChangesSince(std::uint64_t build) const {
     NavAreaChange change;
-    if (build >= _buildCount) return change;
-    if (_buildCount - build > RecordCount) {
+    if (build == _buildCount) return change;
+    // Not a build of this mesh (or too long ago to say).
+    if (build > _buildCount || _buildCount - build > RecordCount) {
         change.Everything = true;
         return change;
     }

@@ -152,7 +152,7 @@ public:
     // Number of rebuilds so far, whole or partial.
     std::uint64_t BuildCount() const { return _buildCount; }
     // What the rebuilds after build number `build` (a BuildCount() value) changed, merged; nothing
-    // for the current one. Rebuilds only happen in a query or step, so this reads the record
+    // for the current one, Everything for a number this mesh has not reached. Rebuilds only happen in a query or step, so this reads the record
     // without checking the walkables.
     NavAreaChange ChangesSince(std::uint64_t build) const;
 
