@@ -4,9 +4,14 @@
 //                 frames), one 1/60 s frame per iteration: nav's step plus the re-paths due.
 //   NavFrame/0:   the same agents given a new destination only when they arrive, as bots are.
 //   NavPathQuery: one NavMesh::FindPath between random walkable points.
-//   NavRebuild:   one tile toggled, then a query (the lazy rebuild it causes).
+//   NavRebuild:   one tile toggled, then a query (the lazy rebuild it causes: a partial one).
 //   NavPoseCheck: a step with no agents: the pass over the walkables that looks for moves
 //                 (items are walkables, so items_per_second gives the cost of one).
+//   COMPARE_nav_tile_tween_ours / _base: one frame with 20 agents walking while a tile plays its
+//                 purchase tween, its matrix changing every frame; ours rebuilds the tile's cells
+//                 and re-plans the agents the change can matter to, base (PartialRebuilds off)
+//                 rebuilds everything and re-plans every agent. Items are frames; replans_per_frame
+//                 counts paths found at the step.
 // Medians of the individual frames / queries are reported as counters (median_us, p90_us), next
 // to Google Benchmark's mean; allocs_per_frame counts heap allocations after 30 s of frames (what is
 // left are agents' path buffers growing to a longer path now and then).
