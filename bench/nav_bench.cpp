@@ -13,8 +13,8 @@
 //                 rebuilds everything and re-plans every agent. Items are frames; replans_per_frame
 //                 counts paths found at the step.
 // Medians of the individual frames / queries are reported as counters (median_us, p90_us), next
-// to Google Benchmark's mean; allocs_per_frame counts heap allocations after 30 s of frames (what is
-// left are agents' path buffers growing to a longer path now and then).
+// to Google Benchmark's mean; allocs_per_frame counts heap allocations after 30 s of frames (agents
+// keep room for 32 corners; what is left is search scratch growing to a new high now and then).
 
 #include <benchmark/benchmark.h>
 
@@ -194,7 +194,8 @@ void TileTween(benchmark::State& state, bool partial) {
             }
         }
         countPaths();
-        const float t = static_cast<float>(frame % (FramesPerSecond / 2)) / static_cast<float>(FramesPerSecond / 2);
+        const float t =
+            static_cast<float>(frame % (FramesPerSecond / 2)) / static_cast<float>(FramesPerSecond / 2);
         const float scale = 0.2f + 0.8f * t;
         tweenedTransform.SetLocalScale({scale, scale, scale});
         tweenedTransform.SetPosition({18.0f, -0.25f * (1.0f - t), 18.0f});

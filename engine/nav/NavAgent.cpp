@@ -94,6 +94,13 @@ NavAgent::Checked NavAgent::CheckSettings() {
 
 // ---- Path --------------------------------------------------------------------------------------
 
+void NavAgent::ReservePathBuffers() {
+    // Room for most paths from the first one on, so walking from one path to the next does not
+    // allocate each time a path is longer than any before (the buffers swap at each path).
+    if (_scratch.capacity() < ReservedCorners) _scratch.reserve(ReservedCorners);
+    if (_suffix.capacity() < ReservedCorners) _suffix.reserve(ReservedCorners);
+}
+
 void NavAgent::SetPath(NavPathStatus status, std::uint64_t build) {
     _corners.swap(_scratch);
     _suffix.resize(_corners.size());
@@ -110,6 +117,7 @@ void NavAgent::SetPath(NavPathStatus status, std::uint64_t build) {
 }
 
 bool NavAgent::Plan(NavGrid& grid, Vector3 from, std::uint64_t build) {
+    ReservePathBuffers();
     const NavPathStatus status = grid.FindPath(from, _target, _scratch);
     if (status == NavPathStatus::Invalid) {
         ResetPath();
@@ -137,6 +145,7 @@ bool NavAgent::SetDestination(Vector3 target) {
         return false;
     }
     _mesh->EnsureBuilt();
+    ReservePathBuffers();
     const NavPathStatus status = _mesh->_grid.FindPath(GetTransform().Position(), target, _scratch);
     if (status == NavPathStatus::Invalid) return false;
     _target = target;
@@ -179,7 +188,8 @@ struct Box {
 
     // The cells of `rect`, grown by `margin`.
     static Box Of(const NavCellRect& rect, float cellSize, float margin) {
-        return {static_cast<float>(rect.X0) * cellSize - margin, static_cast<float>(rect.Z0) * cellSize - margin,
+        return {static_cast<float>(rect.X0) * cellSize - margin,
+                static_cast<float>(rect.Z0) * cellSize - margin,
                 static_cast<float>(rect.X1 + 1) * cellSize + margin,
                 static_cast<float>(rect.Z1 + 1) * cellSize + margin};
     }

@@ -181,6 +181,8 @@ private:
     // Plans from `from` to _target; false leaves the agent without a path.
     bool Plan(NavGrid& grid, Vector3 from, std::uint64_t build);
     void SetPath(NavPathStatus status, std::uint64_t build);
+    static constexpr std::size_t ReservedCorners = 32;
+    void ReservePathBuffers();
     float RemainingFrom(Vector3 position) const;
     // What `change` means for the path from `position`: a new path when it closes cells on what
     // is left of it or under the destination, or opens cells that could give a shorter path or a

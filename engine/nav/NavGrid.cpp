@@ -141,8 +141,9 @@ std::size_t NavGrid::FillFootprint(Vector3 center, Vector3 axisX, Vector3 axisZ,
     // -0 becomes +0, so the higher of several heights is the same whatever order they come in.
     height += 0.0f;
     // Empty as well for a footprint that is not finite or has a negative extent.
-    const NavCellRect cells =
-        FootprintCells(_cellSize, center, axisX, axisZ, halfX, halfZ).Intersection(Cells()).Intersection(clip);
+    const NavCellRect cells = FootprintCells(_cellSize, center, axisX, axisZ, halfX, halfZ)
+                                  .Intersection(Cells())
+                                  .Intersection(clip);
     if (!_rewriting) _labelsValid = false;
     if (cells.Empty()) return 0;
     // A centre exactly on the footprint's edge counts as inside, so tiles that share an edge

@@ -54,7 +54,8 @@ struct NavCellRect {
                other.Z0 <= Z1;
     }
     NavCellRect Intersection(const NavCellRect& other) const {
-        return {std::max(X0, other.X0), std::max(Z0, other.Z0), std::min(X1, other.X1), std::min(Z1, other.Z1)};
+        return {std::max(X0, other.X0), std::max(Z0, other.Z0), std::min(X1, other.X1),
+                std::min(Z1, other.Z1)};
     }
     // Grows to the bounding rectangle of both (an empty one adds nothing).
     void Include(const NavCellRect& other) {

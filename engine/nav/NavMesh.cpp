@@ -275,7 +275,8 @@ void NavMesh::FillAll(Vector3 min, Vector3 max, bool any) {
     _grid.Reset(_settings.CellSize, min, max);
     for (const WalkableShape& shape : _shapes) {
         if (shape.Valid) {
-            _grid.FillFootprint(shape.Center, shape.AxisX, shape.AxisZ, shape.HalfX, shape.HalfZ, shape.Center.y);
+            _grid.FillFootprint(shape.Center, shape.AxisX, shape.AxisZ, shape.HalfX, shape.HalfZ,
+                                shape.Center.y);
         }
     }
 }
@@ -339,8 +340,8 @@ void NavMesh::Update() {
         if (!shape.Valid || !shape.Cells.Overlaps(touched)) continue;
         for (const NavCellRect& rect : _dirtyRects) {
             if (!shape.Cells.Overlaps(rect)) continue;
-            _grid.FillFootprint(shape.Center, shape.AxisX, shape.AxisZ, shape.HalfX, shape.HalfZ, shape.Center.y,
-                                rect);
+            _grid.FillFootprint(shape.Center, shape.AxisX, shape.AxisZ, shape.HalfX, shape.HalfZ,
+                                shape.Center.y, rect);
         }
     }
     Record(false, _grid.EndRewrite());

@@ -15,7 +15,7 @@
 // Moves and Size changes are found by comparing each walkable's world matrix and Size with the
 // ones it was built from, a pass over the walkables (a few ns each) made at every step and at
 // the first query after each step: a walkable moved in the same frame after a query has run is
-// seen by the next step (agents re-plan there) and the next frame's queries; call Rebuild() to
+// seen by the next step (agents check their paths there) and the next frame's queries; call Rebuild() to
 // have it seen by the queries at once.
 //
 // A rebuild redoes only the cells the changed walkables covered before and cover now, each
@@ -26,10 +26,12 @@
 // always with Settings().PartialRebuilds off. Either way the grid is the same, cell for cell.
 //
 // Re-planning. After a rebuild an agent re-plans at its next step only when the change can matter
-// to it (see ChangesSince): a cell closed on what is left of its path or under its destination,
-// or cells opened where they could make a shorter path (or a nearer end for an unreachable or
-// off-area destination). Other agents keep their paths; a corner on a cell that only changed
-// height takes the new height, as a new path would.
+// to it (see ChangesSince): cells closed on what is left of its path or under its destination;
+// cells opened that may join parts of the area that were apart, or that give a nearer end to an
+// unreachable or off-area destination; or a hole filled close to its path (a filled hole saves at
+// most the walk round it, so a path further away than half that keeps its way). Other agents
+// keep their paths; corners on cells that only changed height take the new height, as a new path
+// would have them.
 //
 // Stepping. Frame step 6 (AdvanceTweens, after every behaviour's Update, before routines and
 // LateUpdate) moves every agent once by the frame's scaled delta time: a destination or velocity
@@ -152,8 +154,8 @@ public:
     // Number of rebuilds so far, whole or partial.
     std::uint64_t BuildCount() const { return _buildCount; }
     // What the rebuilds after build number `build` (a BuildCount() value) changed, merged; nothing
-    // for the current one, Everything for a number this mesh has not reached. Rebuilds only happen in a query or step, so this reads the record
-    // without checking the walkables.
+    // for the current one, Everything for a number this mesh has not reached. Reads the record
+    // only: it does not look for moved walkables (queries and steps do).
     NavAreaChange ChangesSince(std::uint64_t build) const;
 
     // ---- Frame ----

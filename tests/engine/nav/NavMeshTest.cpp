@@ -232,7 +232,7 @@ TEST(NavMesh, PartialRebuildsMatchAFullBuild) {
         "########",
     });
     GameObject& raised = w.Tile(2, 1, 0.5f); // over the ground tiles: cells keep the higher
-    GameObject& jutting = w.Tile(8, 4);     // the level's right edge at one row
+    GameObject& jutting = w.Tile(8, 4);      // the level's right edge at one row
     GameObject* added = nullptr;
     auto transform = [&]() -> Engine::Scene::Transform& { return raised.GetTransform(); };
     struct Change {
@@ -241,27 +241,64 @@ TEST(NavMesh, PartialRebuildsMatchAFullBuild) {
         bool KeepsBounds;
     };
     const Change changes[] = {
-        {"moved", [&] { transform().SetPosition({3.3f, 0.5f, 1.6f}); }, true},
-        {"scaled", [&] { transform().SetLocalScale({1.7f, 1.0f, 0.6f}); }, true},
-        {"turned", [&] { transform().SetEulerAngles({0.0f, 33.0f, 0.0f}); }, true},
-        {"resized", [&] { raised.GetComponent<NavWalkable>()->Size = {2.5f, 0.5f}; }, true},
-        {"over the hole", [&] { transform().SetPosition({3.5f, 0.5f, 2.0f}); }, true},
-        {"lowered under the ground", [&] { transform().SetPosition({3.5f, -1.0f, 2.1f}); }, true},
-        {"a plain tile at -0 over ground at 0", [&] {
+        {"moved",
+         [&] {
+             transform().SetPosition({3.3f, 0.5f, 1.6f});
+         },
+         true},
+        {"scaled",
+         [&] {
+             transform().SetLocalScale({1.7f, 1.0f, 0.6f});
+         },
+         true},
+        {"turned",
+         [&] {
+             transform().SetEulerAngles({0.0f, 33.0f, 0.0f});
+         },
+         true},
+        {"resized",
+         [&] {
+             raised.GetComponent<NavWalkable>()->Size = {2.5f, 0.5f};
+         },
+         true},
+        {"over the hole",
+         [&] {
+             transform().SetPosition({3.5f, 0.5f, 2.0f});
+         },
+         true},
+        {"lowered under the ground",
+         [&] {
+             transform().SetPosition({3.5f, -1.0f, 2.1f});
+         },
+         true},
+        {"a plain tile at -0 over ground at 0",
+         [&] {
              raised.GetComponent<NavWalkable>()->Size = {1.0f, 1.0f};
              transform().SetLocalScale({1.0f, 1.0f, 1.0f});
              transform().SetEulerAngles({0.0f, 0.0f, 0.0f});
              transform().SetPosition({1.0f, -0.0f, 1.0f});
-         }, true},
+         },
+         true},
         {"added over it", [&] { added = &w.Tile(1.2f, 1.1f, 0.25f); }, true},
         {"removed", [&] { w.Rt.DestroyImmediate(*added); }, true},
-        {"a ground tile disabled", [&] { w.Rt.Find("tile")->GetComponent<NavWalkable>()->SetEnabled(false); }, true},
-        {"shrunk to nothing", [&] { transform().SetLocalScale({0.0f, 1.0f, 0.0f}); }, true},
-        {"moved out of the bounds", [&] {
+        {"a ground tile disabled", [&] { w.Rt.Find("tile")->GetComponent<NavWalkable>()->SetEnabled(false); },
+         true},
+        {"shrunk to nothing",
+         [&] {
+             transform().SetLocalScale({0.0f, 1.0f, 0.0f});
+         },
+         true},
+        {"moved out of the bounds",
+         [&] {
              transform().SetLocalScale({1.0f, 1.0f, 1.0f});
              transform().SetPosition({11.0f, 0.5f, 2.0f});
-         }, false},
-        {"moved back in", [&] { transform().SetPosition({4.0f, 0.5f, 3.0f}); }, false},
+         },
+         false},
+        {"moved back in",
+         [&] {
+             transform().SetPosition({4.0f, 0.5f, 3.0f});
+         },
+         false},
         {"an edge tile removed", [&] { w.Rt.DestroyImmediate(jutting); }, false},
     };
     for (const Change& change : changes) {
@@ -298,8 +335,8 @@ TEST(NavMesh, PartialRebuildsInARowMatchAFullBuild) {
     Random::InitState(11);
     std::vector<GameObject*> movers;
     for (int i = 0; i < 6; ++i)
-        movers.push_back(&w.Tile(Random::Range(0.0f, 9.0f), Random::Range(0.0f, 6.0f),
-                                 0.25f * static_cast<float>(i % 3)));
+        movers.push_back(
+            &w.Tile(Random::Range(0.0f, 9.0f), Random::Range(0.0f, 6.0f), 0.25f * static_cast<float>(i % 3)));
     for (int round = 0; round < 25; ++round) {
         for (int step = 0; step < 12; ++step) {
             GameObject& mover = *movers[static_cast<std::size_t>(Random::Range(0, 6))];
@@ -308,8 +345,7 @@ TEST(NavMesh, PartialRebuildsInARowMatchAFullBuild) {
             case 0: {
                 // Now and then well outside the level, which moves its bounds.
                 const float reach = Random::Range(0, 8) == 0 ? 14.0f : 9.0f;
-                t.SetPosition({Random::Range(-1.0f, reach), t.Position().y,
-                               Random::Range(-1.0f, 6.5f)});
+                t.SetPosition({Random::Range(-1.0f, reach), t.Position().y, Random::Range(-1.0f, 6.5f)});
                 break;
             }
             case 1:

@@ -69,14 +69,16 @@ inline ::testing::AssertionResult SameCells(const NavGrid& a, const NavGrid& b) 
             const bool wb = b.HeightAt(centre, hb);
             if (wa == wb && std::memcmp(&ha, &hb, sizeof ha) == 0) continue;
             if (++differing <= 5) {
-                failure << "cell (" << a.OriginX() + i << ", " << a.OriginZ() + k << "): " << (wa ? "walkable" : "blocked")
-                        << " at " << ha << " vs " << (wb ? "walkable" : "blocked") << " at " << hb << "; ";
+                failure << "cell (" << a.OriginX() + i << ", " << a.OriginZ() + k
+                        << "): " << (wa ? "walkable" : "blocked") << " at " << ha << " vs "
+                        << (wb ? "walkable" : "blocked") << " at " << hb << "; ";
             }
         }
     }
     if (differing > 0) return failure << differing << " cells differ";
     if (a.WalkableCount() != b.WalkableCount()) {
-        return ::testing::AssertionFailure() << "walkable count " << a.WalkableCount() << " vs " << b.WalkableCount();
+        return ::testing::AssertionFailure()
+               << "walkable count " << a.WalkableCount() << " vs " << b.WalkableCount();
     }
     return ::testing::AssertionSuccess();
 }
