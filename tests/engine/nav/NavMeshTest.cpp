@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -211,6 +212,13 @@ TEST(NavMesh, BadSizesAndSettingsAreReported) {
     EXPECT_FALSE(w.Nav.IsWalkable({5, 0, 0}));
     EXPECT_TRUE(w.Nav.IsWalkable({1, 0, 0}));
     EXPECT_TRUE(log.Contains(Engine::Core::LogLevel::Error, "Size (-1"));
+    // A size that is not a number is not taken for a change at every step.
+    bad.GetComponent<NavWalkable>()->Size = {std::numeric_limits<float>::quiet_NaN(), 1};
+    w.Frame();
+    const auto built = w.Nav.BuildCount();
+    w.Run(0.1f);
+    EXPECT_EQ(w.Nav.BuildCount(), built);
+    EXPECT_FALSE(w.Nav.IsWalkable({5, 0, 0}));
     w.Nav.SetSettings({.CellSize = -2.0f});
     EXPECT_EQ(w.Nav.Settings().CellSize, Engine::Nav::NavGrid::MinCellSize);
     EXPECT_TRUE(log.Contains(Engine::Core::LogLevel::Error, "CellSize"));
