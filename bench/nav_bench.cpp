@@ -4,12 +4,17 @@
 //                 frames), one 1/60 s frame per iteration: nav's step plus the re-paths due.
 //   NavFrame/0:   the same agents given a new destination only when they arrive, as bots are.
 //   NavPathQuery: one NavMesh::FindPath between random walkable points.
-//   NavRebuild:   one tile toggled, then a query (the lazy rebuild it causes).
+//   NavRebuild:   one tile toggled, then a query (the lazy rebuild it causes: a partial one).
 //   NavPoseCheck: a step with no agents: the pass over the walkables that looks for moves
 //                 (items are walkables, so items_per_second gives the cost of one).
+//   COMPARE_nav_tile_tween_ours / _base: one frame with 20 agents walking while a tile plays its
+//                 purchase tween, its matrix changing every frame; ours rebuilds the tile's cells
+//                 and re-plans the agents the change can matter to, base (PartialRebuilds off)
+//                 rebuilds everything and re-plans every agent. Items are frames; replans_per_frame
+//                 counts paths found at the step.
 // Medians of the individual frames / queries are reported as counters (median_us, p90_us), next
-// to Google Benchmark's mean; allocs_per_frame counts heap allocations after 30 s of frames (what is
-// left are agents' path buffers growing to a longer path now and then).
+// to Google Benchmark's mean; allocs_per_frame counts heap allocations after 30 s of frames (agents
+// keep room for 32 corners; what is left is search scratch growing to a new high now and then).
 
 #include <benchmark/benchmark.h>
 
@@ -141,6 +146,102 @@ void NavFrame(benchmark::State& state) {
     state.SetItemsProcessed(frames * Agents);
 }
 BENCHMARK(NavFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// One frame of the level while a tile plays its purchase tween (scale 0.2 -> 1, rising from
+// y -0.25 to 0, over 0.5 s, started again at once), so its world matrix changes every frame, with
+// TweenAgents agents walking to a new destination whenever they arrive, as bots do.
+constexpr int TweenAgents = 20;
+
+void TileTween(benchmark::State& state, bool partial) {
+    Level level;
+    Engine::Nav::NavMeshSettings settings = level.Nav.Settings();
+    settings.PartialRebuilds = partial;
+    level.Nav.SetSettings(settings);
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < TweenAgents; ++i) {
+        GameObject& object = level.Rt.CreateObject("bot");
+        object.GetTransform().SetPosition(level.RandomPoint());
+        NavAgent& agent = object.AddComponent<NavAgent>();
+        agent.Speed = 4.0f;
+        agent.StoppingDistance = 0.5f;
+        agent.Radius = 0.4f;
+        agent.AvoidancePriority = Random::Range(10, 100);
+        agents.push_back(&agent);
+    }
+    // A tile on open ground between two ponds, on the way of agents crossing the middle.
+    GameObject* tweened = nullptr;
+    for (GameObject* tile : level.Tiles) {
+        const Vector3 p = tile->GetTransform().Position();
+        if (p.x == 18.0f && p.z == 18.0f) tweened = tile;
+    }
+    Engine::Scene::Transform& tweenedTransform = tweened->GetTransform();
+    long frame = 0;
+    long repaths = 0;
+    long paths = 0; // paths found, counted by the agents' corner buffers changing (they swap per path)
+    std::vector<const Vector3*> corners(agents.size(), nullptr);
+    auto countPaths = [&] {
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            const Vector3* now = agents[i]->PathCorners().data();
+            if (now != corners[i]) ++paths;
+            corners[i] = now;
+        }
+    };
+    auto runFrame = [&] {
+        for (NavAgent* agent : agents) {
+            if (agent->RemainingDistance() <= agent->StoppingDistance) {
+                agent->SetDestination(level.RandomPoint());
+                ++repaths;
+            }
+        }
+        countPaths();
+        const float t =
+            static_cast<float>(frame % (FramesPerSecond / 2)) / static_cast<float>(FramesPerSecond / 2);
+        const float scale = 0.2f + 0.8f * t;
+        tweenedTransform.SetLocalScale({scale, scale, scale});
+        tweenedTransform.SetPosition({18.0f, -0.25f * (1.0f - t), 18.0f});
+        level.Rt.Tick(Dt);
+        countPaths();
+        ++frame;
+    };
+    for (int i = 0; i < 30 * FramesPerSecond; ++i)
+        runFrame();
+
+    std::vector<double> micros;
+    micros.reserve(1 << 16);
+    const long allocationsBefore = Quorvel::Testing::AllocationCount();
+    const long repathsBefore = repaths;
+    const long pathsBefore = paths;
+    const std::uint64_t buildsBefore = level.Nav.BuildCount();
+    long frames = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        runFrame();
+        const double took = MicrosSince(start);
+        if (micros.size() < micros.capacity()) micros.push_back(took);
+        ++frames;
+    }
+    const long allocations = Quorvel::Testing::AllocationCount() - allocationsBefore;
+    Report(state, micros);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["destinations_per_frame"] =
+        static_cast<double>(repaths - repathsBefore) / static_cast<double>(frames);
+    // Paths found at the step: re-plans after a change (and after an agent was pushed off its way).
+    state.counters["replans_per_frame"] =
+        static_cast<double>((paths - pathsBefore) - (repaths - repathsBefore)) / static_cast<double>(frames);
+    state.counters["builds_per_frame"] =
+        static_cast<double>(level.Nav.BuildCount() - buildsBefore) / static_cast<double>(frames);
+    state.SetItemsProcessed(frames);
+}
+
+void COMPARE_nav_tile_tween_ours(benchmark::State& state) {
+    TileTween(state, true);
+}
+BENCHMARK(COMPARE_nav_tile_tween_ours)->Unit(benchmark::kMicrosecond);
+
+void COMPARE_nav_tile_tween_base(benchmark::State& state) {
+    TileTween(state, false);
+}
+BENCHMARK(COMPARE_nav_tile_tween_base)->Unit(benchmark::kMicrosecond);
 
 void NavPathQuery(benchmark::State& state) {
     Level level;

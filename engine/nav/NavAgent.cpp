@@ -94,6 +94,13 @@ NavAgent::Checked NavAgent::CheckSettings() {
 
 // ---- Path --------------------------------------------------------------------------------------
 
+void NavAgent::ReservePathBuffers() {
+    // Room for most paths from the first one on, so walking from one path to the next does not
+    // allocate each time a path is longer than any before (the buffers swap at each path).
+    if (_scratch.capacity() < ReservedCorners) _scratch.reserve(ReservedCorners);
+    if (_suffix.capacity() < ReservedCorners) _suffix.reserve(ReservedCorners);
+}
+
 void NavAgent::SetPath(NavPathStatus status, std::uint64_t build) {
     _corners.swap(_scratch);
     _suffix.resize(_corners.size());
@@ -110,6 +117,7 @@ void NavAgent::SetPath(NavPathStatus status, std::uint64_t build) {
 }
 
 bool NavAgent::Plan(NavGrid& grid, Vector3 from, std::uint64_t build) {
+    ReservePathBuffers();
     const NavPathStatus status = grid.FindPath(from, _target, _scratch);
     if (status == NavPathStatus::Invalid) {
         ResetPath();
@@ -137,6 +145,7 @@ bool NavAgent::SetDestination(Vector3 target) {
         return false;
     }
     _mesh->EnsureBuilt();
+    ReservePathBuffers();
     const NavPathStatus status = _mesh->_grid.FindPath(GetTransform().Position(), target, _scratch);
     if (status == NavPathStatus::Invalid) return false;
     _target = target;
@@ -166,6 +175,102 @@ void NavAgent::ResetPath() {
     _next = 0;
     _status = NavPathStatus::Invalid;
     _checkSight = false;
+}
+
+namespace {
+
+// An XZ box of world units.
+struct Box {
+    float X0 = 0.0f;
+    float Z0 = 0.0f;
+    float X1 = 0.0f;
+    float Z1 = 0.0f;
+
+    // The cells of `rect`, grown by `margin`.
+    static Box Of(const NavCellRect& rect, float cellSize, float margin) {
+        return {static_cast<float>(rect.X0) * cellSize - margin,
+                static_cast<float>(rect.Z0) * cellSize - margin,
+                static_cast<float>(rect.X1 + 1) * cellSize + margin,
+                static_cast<float>(rect.Z1 + 1) * cellSize + margin};
+    }
+    float Distance(Vector3 p) const {
+        const float dx = std::max({X0 - p.x, 0.0f, p.x - X1});
+        const float dz = std::max({Z0 - p.z, 0.0f, p.z - Z1});
+        return std::hypot(dx, dz);
+    }
+    // Whether the segment a-b (XZ) touches the box.
+    bool Meets(Vector3 a, Vector3 b) const {
+        float t0 = 0.0f;
+        float t1 = 1.0f;
+        const float from[2] = {a.x, a.z};
+        const float delta[2] = {b.x - a.x, b.z - a.z};
+        const float lo[2] = {X0, Z0};
+        const float hi[2] = {X1, Z1};
+        for (int axis = 0; axis < 2; ++axis) {
+            if (delta[axis] == 0.0f) {
+                if (from[axis] < lo[axis] || from[axis] > hi[axis]) return false;
+                continue;
+            }
+            float enter = (lo[axis] - from[axis]) / delta[axis];
+            float leave = (hi[axis] - from[axis]) / delta[axis];
+            if (enter > leave) std::swap(enter, leave);
+            t0 = std::max(t0, enter);
+            t1 = std::min(t1, leave);
+            if (t0 > t1) return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+NavAgent::PathCheck NavAgent::Check(const NavAreaChange& change, Vector3 position, float cellSize) const {
+    if (change.Everything) return PathCheck::Replan;
+    if (change.Changed.Empty()) return PathCheck::Keep;
+    if (_corners.empty()) return PathCheck::Replan;
+    if (!change.Closed.Empty()) {
+        // Grown a little, so a segment along a cell's edge or through its corner counts as
+        // crossing it (the sight test along a path needs the cells at a corner it passes through).
+        const Box closed = Box::Of(change.Closed, cellSize, cellSize * 1e-2f);
+        if (closed.Distance(_target) == 0.0f) return PathCheck::Replan;
+        Vector3 from = position;
+        for (std::size_t i = _next; i < _corners.size(); ++i) {
+            if (closed.Meets(from, _corners[i])) return PathCheck::Replan;
+            from = _corners[i];
+        }
+    }
+    if (!change.Opened.Empty()) {
+        // An unreachable destination may have become reachable.
+        if (_status != NavPathStatus::Complete) return PathCheck::Replan;
+        const Box opened = Box::Of(change.Opened, cellSize, 0.0f);
+        const Vector3 end = _corners.back();
+        // A way through the opened cells is at least as long as the straight lines to them and on
+        // to the end; only one shorter than what is left of the path is worth a new path (a cell
+        // of slack, as paths are pulled tight between cell centres).
+        // A destination off the area whose nearest walkable point may now be in the opened cells.
+        if (opened.Distance(_target) < FlatDistance(_target, end) + cellSize) return PathCheck::Replan;
+        const float lowest = opened.Distance(position) + opened.Distance(end);
+        if (lowest < RemainingFrom(position) + cellSize) {
+            // A gap closed (a bridge): any way may be shorter now.
+            if (change.OpenedWithin.Empty()) return PathCheck::Replan;
+            // A hole filled where the ground ran round it saves at most the walk round it. A path
+            // passing within half that of it may well cut across; one further away keeps its way
+            // (at most that walk longer than the best way now).
+            const float saving = static_cast<float>(change.OpenedDetour) * cellSize;
+            const Box near = Box::Of(change.OpenedWithin, cellSize, 0.5f * saving + cellSize);
+            Vector3 from = position;
+            for (std::size_t i = _next; i < _corners.size(); ++i) {
+                if (near.Meets(from, _corners[i])) return PathCheck::Replan;
+                from = _corners[i];
+            }
+        }
+    }
+    // The way is as good as before; corners on cells that changed height take the new height.
+    const Box changed = Box::Of(change.Changed, cellSize, 0.0f);
+    for (const Vector3& corner : _corners) {
+        if (changed.Distance(corner) == 0.0f) return PathCheck::Heights;
+    }
+    return PathCheck::Keep;
 }
 
 // ---- Motion ------------------------------------------------------------------------------------
@@ -254,7 +359,20 @@ void NavAgent::BeginStep(Detail::AgentStep& step, NavGrid& grid, std::uint64_t b
         return;
     }
     if (!_hasPath || IsStopped) return;
-    if (_builtFrom != build && !Plan(grid, position, build)) return;
+    if (_builtFrom != build) {
+        const PathCheck check = Check(_mesh->ChangesSince(_builtFrom), position, grid.CellSize());
+        if (check == PathCheck::Replan) {
+            if (!Plan(grid, position, build)) return;
+        } else {
+            if (check == PathCheck::Heights) {
+                for (Vector3& corner : _corners) {
+                    float height = 0.0f;
+                    if (grid.HeightAt(corner, height)) corner.y = height;
+                }
+            }
+            _builtFrom = build;
+        }
+    }
     while (_next + 1 < _corners.size() && FlatDistance(position, _corners[_next]) < CornerReached)
         ++_next;
     if (RemainingFrom(position) <= _checked.StoppingDistance) return;

@@ -57,6 +57,7 @@ namespace Engine::Nav {
 class NavAgent;
 class NavGrid;
 class NavMesh;
+struct NavAreaChange;
 
 namespace Detail {
 // One agent's part of a NavMesh step.
@@ -180,7 +181,14 @@ private:
     // Plans from `from` to _target; false leaves the agent without a path.
     bool Plan(NavGrid& grid, Vector3 from, std::uint64_t build);
     void SetPath(NavPathStatus status, std::uint64_t build);
+    static constexpr std::size_t ReservedCorners = 32;
+    void ReservePathBuffers();
     float RemainingFrom(Vector3 position) const;
+    // What `change` means for the path from `position`: a new path when it closes cells on what
+    // is left of it or under the destination, or opens cells that could give a shorter path or a
+    // nearer end; new heights when it only raised or lowered cells under its corners.
+    enum class PathCheck : std::uint8_t { Keep, Heights, Replan };
+    PathCheck Check(const NavAreaChange& change, Vector3 position, float cellSize) const;
     // Walks `distance` along the path from `position`; `arrived` when it reached the stopping point.
     Vector3 WalkPath(const NavGrid& grid, Vector3 position, float distance, float stoppingDistance,
                      bool& arrived);
@@ -200,7 +208,7 @@ private:
     Vector3 _velocity;
     Vector3 _written;             // from SetVelocity, used at the next step
     Vector3 _lastPosition;        // where the last step left the transform (XZ)
-    std::uint64_t _builtFrom = 0; // the mesh build the path was planned on
+    std::uint64_t _builtFrom = 0; // the mesh build the path was planned on or last checked against
     NavPathStatus _status = NavPathStatus::Invalid;
     bool _hasPath = false;
     bool _hasWritten = false;

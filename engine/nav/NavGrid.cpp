@@ -61,16 +61,15 @@ void NavGrid::Clear() {
 
 void NavGrid::Reset(float cellSize, Vector3 min, Vector3 max) {
     Clear();
-    if (!std::isfinite(cellSize)) cellSize = 0.25f;
-    _cellSize = std::max(cellSize, MinCellSize);
+    _cellSize = UsableCellSize(cellSize);
     if (!min.IsFinite() || !max.IsFinite() || min.x > max.x || min.z > max.z) return;
     const double size = _cellSize;
     const double x0 = std::floor(min.x / size);
     const double z0 = std::floor(min.z / size);
     const double width = std::floor(max.x / size) - x0 + 1.0;
     const double depth = std::floor(max.z / size) - z0 + 1.0;
-    const double limit = static_cast<double>(std::numeric_limits<int>::max() / 2);
-    if (std::abs(x0) > limit || std::abs(z0) > limit || width * depth > static_cast<double>(MaxCells)) {
+    if (std::abs(x0) > OriginLimit || std::abs(z0) > OriginLimit ||
+        width * depth > static_cast<double>(MaxCells)) {
         Core::Log::Error("NavGrid: the walkable area spans " + std::to_string(static_cast<long long>(width)) +
                          " x " + std::to_string(static_cast<long long>(depth)) + " cells of " +
                          std::to_string(_cellSize) + " units, more than " + std::to_string(MaxCells) +
@@ -91,36 +90,74 @@ void NavGrid::Reset(float cellSize, Vector3 min, Vector3 max) {
     }
 }
 
-std::size_t NavGrid::FillFootprint(Vector3 center, Vector3 axisX, Vector3 axisZ, float halfX, float halfZ,
-                                   float height) {
-    if (Empty() || !center.IsFinite() || !axisX.IsFinite() || !axisZ.IsFinite() || !std::isfinite(halfX) ||
-        !std::isfinite(halfZ) || !std::isfinite(height) || halfX < 0.0f || halfZ < 0.0f) {
-        return 0;
+float NavGrid::UsableCellSize(float cellSize) {
+    return std::isfinite(cellSize) ? std::max(cellSize, MinCellSize) : 0.25f;
+}
+
+int NavGrid::ClampedCell(double index) {
+    // Beyond any cell of a grid Reset accepts (origin within OriginLimit, at most MaxCells cells),
+    // so a clamped value never matches a real grid's bounds.
+    constexpr double Far = OriginLimit + 2.0 * static_cast<double>(MaxCells);
+    return static_cast<int>(std::clamp(index, -Far, Far));
+}
+
+NavCellRect NavGrid::BoxCells(float cellSize, Vector3 min, Vector3 max) {
+    if (!min.IsFinite() || !max.IsFinite() || min.x > max.x || min.z > max.z) return {};
+    const double size = UsableCellSize(cellSize);
+    return {ClampedCell(std::floor(min.x / size)), ClampedCell(std::floor(min.z / size)),
+            ClampedCell(std::floor(max.x / size)), ClampedCell(std::floor(max.z / size))};
+}
+
+NavCellRect NavGrid::Cells() const {
+    if (Empty()) return {};
+    return {_originX, _originZ, _originX + _width - 1, _originZ + _depth - 1};
+}
+
+NavCellRect NavGrid::FootprintCells(float cellSize, Vector3 center, Vector3 axisX, Vector3 axisZ, float halfX,
+                                    float halfZ) {
+    if (!center.IsFinite() || !axisX.IsFinite() || !axisZ.IsFinite() || !std::isfinite(halfX) ||
+        !std::isfinite(halfZ) || halfX < 0.0f || halfZ < 0.0f) {
+        return {};
     }
+    const float usable = UsableCellSize(cellSize);
     const float extentX = std::abs(axisX.x) * halfX + std::abs(axisZ.x) * halfZ;
     const float extentZ = std::abs(axisX.z) * halfX + std::abs(axisZ.z) * halfZ;
+    const float tolerance = usable * FootprintTolerance;
+    const double size = usable;
+    return {ClampedCell(std::ceil((center.x - extentX - tolerance) / size - 0.5)),
+            ClampedCell(std::ceil((center.z - extentZ - tolerance) / size - 0.5)),
+            ClampedCell(std::floor((center.x + extentX + tolerance) / size - 0.5)),
+            ClampedCell(std::floor((center.z + extentZ + tolerance) / size - 0.5))};
+}
+
+std::size_t NavGrid::FillFootprint(Vector3 center, Vector3 axisX, Vector3 axisZ, float halfX, float halfZ,
+                                   float height) {
+    return FillFootprint(center, axisX, axisZ, halfX, halfZ, height, Cells());
+}
+
+std::size_t NavGrid::FillFootprint(Vector3 center, Vector3 axisX, Vector3 axisZ, float halfX, float halfZ,
+                                   float height, const NavCellRect& clip) {
+    if (Empty() || !std::isfinite(height)) return 0;
+    // -0 becomes +0, so the higher of several heights is the same whatever order they come in.
+    height += 0.0f;
+    // Empty as well for a footprint that is not finite or has a negative extent.
+    const NavCellRect cells = FootprintCells(_cellSize, center, axisX, axisZ, halfX, halfZ)
+                                  .Intersection(Cells())
+                                  .Intersection(clip);
+    if (!_rewriting) _labelsValid = false;
+    if (cells.Empty()) return 0;
     // A centre exactly on the footprint's edge counts as inside, so tiles that share an edge
     // leave no gap between them.
-    const float tolerance = _cellSize * 1e-3f;
-    const double size = _cellSize;
-    const int i0 =
-        std::max(0, static_cast<int>(std::ceil((center.x - extentX - tolerance) / size - 0.5)) - _originX);
-    const int i1 = std::min(
-        _width - 1, static_cast<int>(std::floor((center.x + extentX + tolerance) / size - 0.5)) - _originX);
-    const int k0 =
-        std::max(0, static_cast<int>(std::ceil((center.z - extentZ - tolerance) / size - 0.5)) - _originZ);
-    const int k1 = std::min(
-        _depth - 1, static_cast<int>(std::floor((center.z + extentZ + tolerance) / size - 0.5)) - _originZ);
+    const float tolerance = _cellSize * FootprintTolerance;
     std::size_t marked = 0;
-    _labelsValid = false;
-    for (int k = k0; k <= k1; ++k) {
-        const float cz = (static_cast<float>(_originZ + k) + 0.5f) * _cellSize - center.z;
-        for (int i = i0; i <= i1; ++i) {
-            const float cx = (static_cast<float>(_originX + i) + 0.5f) * _cellSize - center.x;
+    for (int k = cells.Z0; k <= cells.Z1; ++k) {
+        const float cz = (static_cast<float>(k) + 0.5f) * _cellSize - center.z;
+        for (int i = cells.X0; i <= cells.X1; ++i) {
+            const float cx = (static_cast<float>(i) + 0.5f) * _cellSize - center.x;
             const float u = cx * axisX.x + cz * axisX.z;
             const float v = cx * axisZ.x + cz * axisZ.z;
             if (std::abs(u) > halfX + tolerance || std::abs(v) > halfZ + tolerance) continue;
-            const auto cell = static_cast<std::size_t>(Index(i, k));
+            const auto cell = static_cast<std::size_t>(Index(i - _originX, k - _originZ));
             if (_walkable[cell] == 0) {
                 _walkable[cell] = 1;
                 _height[cell] = height;
@@ -132,6 +169,121 @@ std::size_t NavGrid::FillFootprint(Vector3 center, Vector3 axisX, Vector3 axisZ,
         }
     }
     return marked;
+}
+
+void NavGrid::BeginRewrite(std::span<const NavCellRect> rects) {
+    _rewriting = true;
+    _rewriteRects.clear();
+    _rewriteWalkable.clear();
+    _rewriteHeight.clear();
+    const NavCellRect grid = Cells();
+    // Everything is kept before anything is blocked, so overlapping regions keep the true old
+    // cells.
+    for (const NavCellRect& rect : rects) {
+        const NavCellRect r = rect.Intersection(grid);
+        if (r.Empty()) continue;
+        _rewriteRects.push_back(r);
+        for (int k = r.Z0; k <= r.Z1; ++k) {
+            for (int i = r.X0; i <= r.X1; ++i) {
+                const auto cell = static_cast<std::size_t>(Index(i - _originX, k - _originZ));
+                _rewriteWalkable.push_back(_walkable[cell]);
+                _rewriteHeight.push_back(_height[cell]);
+            }
+        }
+    }
+    for (const NavCellRect& r : _rewriteRects) {
+        for (int k = r.Z0; k <= r.Z1; ++k) {
+            for (int i = r.X0; i <= r.X1; ++i) {
+                const auto cell = static_cast<std::size_t>(Index(i - _originX, k - _originZ));
+                if (_walkable[cell] != 0) --_walkableCount;
+                _walkable[cell] = 0;
+                _height[cell] = 0.0f;
+            }
+        }
+    }
+}
+
+NavGridChange NavGrid::EndRewrite() {
+    NavGridChange change;
+    bool flipped = false;
+    std::size_t kept = 0;
+    for (const NavCellRect& r : _rewriteRects) {
+        for (int k = r.Z0; k <= r.Z1; ++k) {
+            for (int i = r.X0; i <= r.X1; ++i, ++kept) {
+                const auto cell = static_cast<std::size_t>(Index(i - _originX, k - _originZ));
+                const bool was = _rewriteWalkable[kept] != 0;
+                const bool is = _walkable[cell] != 0;
+                // Heights compared bit for bit: a change of sign of a zero counts too.
+                if (was == is && OrderBits(_rewriteHeight[kept]) == OrderBits(_height[cell])) continue;
+                change.Changed.Include({i, k, i, k});
+                if (was != is) flipped = true;
+                if (is && !was) change.Opened.Include({i, k, i, k});
+                if (was && !is) change.Closed.Include({i, k, i, k});
+            }
+        }
+    }
+    if (!change.Opened.Empty()) {
+        // Grown a few cells, for a hole filled from the middle out (a tile scaling up).
+        for (int grow = 0; grow <= MaxEnclosureGrowth; ++grow) {
+            const NavCellRect& o = change.Opened;
+            const NavCellRect rect{o.X0 - grow, o.Z0 - grow, o.X1 + grow, o.Z1 + grow};
+            const int detour = RingDetour(rect);
+            if (detour >= 0) {
+                change.OpenedWithin = rect;
+                change.OpenedDetour = detour;
+                break;
+            }
+        }
+    }
+    if (flipped) _labelsValid = false;
+    _rewriting = false;
+    _rewriteRects.clear();
+    return change;
+}
+
+int NavGrid::RingDetour(const NavCellRect& rect) const {
+    // The ring as a loop of side-by-side cells: the row below left to right, the right column
+    // up, the row above right to left, the left column down.
+    int cells = 0;
+    int walkable = 0;
+    int runs = 0; // blocked cells followed by walkable ones, round the loop
+    bool first = false;
+    bool last = false;
+    auto visit = [&](int x, int z) {
+        const bool open = WasWalkable(x, z);
+        if (cells == 0) {
+            first = open;
+        } else if (open && !last) {
+            ++runs;
+        }
+        last = open;
+        walkable += open ? 1 : 0;
+        ++cells;
+    };
+    for (int x = rect.X0 - 1; x <= rect.X1 + 1; ++x)
+        visit(x, rect.Z0 - 1);
+    for (int z = rect.Z0; z <= rect.Z1 + 1; ++z)
+        visit(rect.X1 + 1, z);
+    for (int x = rect.X1; x >= rect.X0 - 1; --x)
+        visit(x, rect.Z1 + 1);
+    for (int z = rect.Z1; z >= rect.Z0; --z)
+        visit(rect.X0 - 1, z);
+    if (first && !last) ++runs; // the loop closes from the last cell back to the first
+    if (walkable == cells) return cells / 2;
+    if (runs > 1) return -1;
+    return std::max(walkable - 1, 0);
+}
+
+bool NavGrid::WasWalkable(int x, int z) const {
+    std::size_t start = 0;
+    for (const NavCellRect& r : _rewriteRects) {
+        if (x >= r.X0 && x <= r.X1 && z >= r.Z0 && z <= r.Z1) {
+            const auto offset = static_cast<std::size_t>((z - r.Z0) * (r.X1 - r.X0 + 1) + (x - r.X0));
+            return _rewriteWalkable[start + offset] != 0;
+        }
+        start += static_cast<std::size_t>(r.Area());
+    }
+    return Walkable(x - _originX, z - _originZ);
 }
 
 bool NavGrid::CellOf(float x, float z, int& ix, int& iz) const {

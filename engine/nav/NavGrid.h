@@ -27,12 +27,70 @@
 // rings of cells around the point, so a point far from any walkable cell costs up to a pass over
 // the grid.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <span>
 #include <vector>
 
 #include "engine/core/Vector3.h"
 
 namespace Engine::Nav {
+
+// A rectangle of cells in world cell indices (cell (i, k) covers x in [i * size, (i + 1) * size)
+// and z in [k * size, (k + 1) * size)), both bounds included. Empty when X1 < X0 or Z1 < Z0.
+struct NavCellRect {
+    int X0 = 0;
+    int Z0 = 0;
+    int X1 = -1;
+    int Z1 = -1;
+
+    bool Empty() const { return X1 < X0 || Z1 < Z0; }
+    std::int64_t Area() const {
+        return Empty() ? 0 : (std::int64_t{X1} - X0 + 1) * (std::int64_t{Z1} - Z0 + 1);
+    }
+    bool Overlaps(const NavCellRect& other) const {
+        return !Empty() && !other.Empty() && X0 <= other.X1 && other.X0 <= X1 && Z0 <= other.Z1 &&
+               other.Z0 <= Z1;
+    }
+    NavCellRect Intersection(const NavCellRect& other) const {
+        return {std::max(X0, other.X0), std::max(Z0, other.Z0), std::min(X1, other.X1),
+                std::min(Z1, other.Z1)};
+    }
+    // Grows to the bounding rectangle of both (an empty one adds nothing).
+    void Include(const NavCellRect& other) {
+        if (other.Empty()) return;
+        if (Empty()) {
+            *this = other;
+            return;
+        }
+        X0 = std::min(X0, other.X0);
+        Z0 = std::min(Z0, other.Z0);
+        X1 = std::max(X1, other.X1);
+        Z1 = std::max(Z1, other.Z1);
+    }
+    bool operator==(const NavCellRect& other) const {
+        return (Empty() && other.Empty()) ||
+               (X0 == other.X0 && Z0 == other.Z0 && X1 == other.X1 && Z1 == other.Z1);
+    }
+};
+
+// What a rewrite of part of a grid changed (see NavGrid::BeginRewrite).
+struct NavGridChange {
+    // Bounding rectangle of the cells whose walkability or height differs from before.
+    NavCellRect Changed;
+    // Bounding rectangle of the cells that were blocked before and are walkable now.
+    NavCellRect Opened;
+    // Bounding rectangle of the cells that were walkable before and are blocked now.
+    NavCellRect Closed;
+    // A rectangle holding Opened (grown by up to 3 cells) whose surrounding ring of cells was, as
+    // it was before, one unbroken run of walkable cells (or all walkable, or all blocked); empty
+    // when there is none, as when the opening joins parts that were apart. Any way through it
+    // enters and leaves through that run, so it is shorter than the best way before by at most
+    // OpenedDetour cells, the longest walk along the run it can replace.
+    NavCellRect OpenedWithin;
+    int OpenedDetour = 0;
+};
 
 enum class NavPathStatus : std::uint8_t {
     // No path: no walkable cell, or a point that is not finite.
@@ -63,6 +121,29 @@ public:
     // Cells already walkable keep the higher of the two heights. Returns the cells it marked.
     std::size_t FillFootprint(Vector3 center, Vector3 axisX, Vector3 axisZ, float halfX, float halfZ,
                               float height);
+    // The same, for the cells of `clip` only.
+    std::size_t FillFootprint(Vector3 center, Vector3 axisX, Vector3 axisZ, float halfX, float halfZ,
+                              float height, const NavCellRect& clip);
+
+    // The cells whose centres FillFootprint tests for that footprint on a grid of `cellSize`
+    // cells: every cell it can mark lies inside (world cell indices, not clipped to any grid).
+    // Empty for a footprint FillFootprint would refuse.
+    static NavCellRect FootprintCells(float cellSize, Vector3 center, Vector3 axisX, Vector3 axisZ,
+                                      float halfX, float halfZ);
+    // The cells Reset(cellSize, min, max) would cover (empty for a box Reset refuses as not finite
+    // or inverted; a box over MaxCells cells is not checked here).
+    static NavCellRect BoxCells(float cellSize, Vector3 min, Vector3 max);
+    // The cells this grid covers (empty for an empty grid).
+    NavCellRect Cells() const;
+
+    // Rewriting part of the grid in place, so that it ends as a fresh Reset and the same fills
+    // would leave it: BeginRewrite(rects) with the regions to redo (their cells are kept aside,
+    // then blocked; rects may overlap and are clipped to the grid), then FillFootprint(..., clip)
+    // for every footprint that covers a region, clipped to it, and EndRewrite() to compare with
+    // what was kept. The connected parts are worked out again only when a cell's walkability
+    // changed. Cost: a pass over the regions' cells (the scratch keeps its size between rewrites).
+    void BeginRewrite(std::span<const NavCellRect> rects);
+    NavGridChange EndRewrite();
 
     bool Empty() const { return _width == 0 || _depth == 0; }
     float CellSize() const { return _cellSize; }
@@ -115,6 +196,14 @@ private:
     };
     // Largest grid accepted (cells); a bigger area is refused with an error.
     static constexpr std::int64_t MaxCells = std::int64_t{1} << 22;
+    // Largest first cell column / row accepted (world cells), so every index fits an int.
+    static constexpr double OriginLimit = static_cast<double>(std::numeric_limits<int>::max() / 2);
+    // A cell centre this far (in cells) outside a footprint still counts as inside it.
+    static constexpr float FootprintTolerance = 1e-3f;
+
+    static float UsableCellSize(float cellSize);
+    // A world cell index from a floored coordinate, kept in int range.
+    static int ClampedCell(double index);
 
     // How far along a -> b (0..1) the segment stays on walkable cells; 1 when it does all the way.
     // `hitAxis` says which grid line it was stopped at: 0 an x line, 1 a z line, 2 a corner. The
@@ -163,6 +252,18 @@ private:
     std::size_t _walkableCount = 0;
     std::vector<std::uint8_t> _walkable;
     std::vector<float> _height;
+
+    // Regions being rewritten and their cells as they were (walkability, height), rect by rect.
+    std::vector<NavCellRect> _rewriteRects;
+    std::vector<std::uint8_t> _rewriteWalkable;
+    std::vector<float> _rewriteHeight;
+    bool _rewriting = false;
+    static constexpr int MaxEnclosureGrowth = 3;
+    // Whether a cell (world indices) was walkable before the rewrite.
+    bool WasWalkable(int x, int z) const;
+    // The longest walk along the ring of cells round `rect` between two of its cells that were
+    // walkable before the rewrite, when those form one unbroken run; -1 when they do not.
+    int RingDetour(const NavCellRect& rect) const;
 
     // Connected parts (4-neighbourhood, which is what the diagonal rule leaves): 0 for blocked
     // cells, else a part number from 1.

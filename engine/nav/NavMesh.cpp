@@ -140,6 +140,8 @@ void NavMesh::AddAgent(NavAgent& agent) {
     agent._mesh = this;
     agent._slot = _agents.size();
     agent._stepped = false;
+    // A path it kept from another mesh was planned on another area: re-plan at the next step.
+    agent._builtFrom = std::numeric_limits<std::uint64_t>::max();
     _agents.push_back(&agent);
 }
 
@@ -156,16 +158,21 @@ void NavMesh::AddWalkable(NavWalkable& walkable) {
     if (walkable._mesh == this) return;
     walkable._mesh = this;
     walkable._slot = _walkables.size();
-    _walkables.push_back({&walkable, &walkable.GetTransform(), {}, {}});
+    _walkables.push_back({&walkable, &walkable.GetTransform(), {}, {}, true});
+    _shapes.emplace_back();
     _dirty = true;
 }
 
 void NavMesh::RemoveWalkable(NavWalkable& walkable) {
     if (walkable._mesh != this) return;
     const std::size_t slot = walkable._slot;
+    // Its cells are redone at the next build (a walkable that never got in has none).
+    if (!_walkables[slot].Fresh && _shapes[slot].Valid) _removed.push_back(_shapes[slot].Cells);
     _walkables[slot] = _walkables.back();
     _walkables[slot].Walkable->_slot = slot;
     _walkables.pop_back();
+    _shapes[slot] = _shapes.back();
+    _shapes.pop_back();
     walkable._mesh = nullptr;
     _dirty = true;
 }
@@ -173,69 +180,207 @@ void NavMesh::RemoveWalkable(NavWalkable& walkable) {
 // ---- Building ----------------------------------------------------------------------------------
 
 void NavMesh::EnsureBuilt(bool checkPoses) {
-    if (!_dirty && _builtCellSize == _settings.CellSize && (checkPoses || !_posesChecked)) {
-        _posesChecked = true;
-        for (const WalkableSlot& slot : _walkables) {
-            const Core::Vector2 size = slot.Walkable->Size;
-            if (!SameMatrix(slot.Transform->LocalToWorldMatrix(), slot.Built) || size.x != slot.BuiltSize.x ||
-                size.y != slot.BuiltSize.y) {
-                _dirty = true;
-                break;
-            }
+    if (!_built || _builtCellSize != _settings.CellSize) {
+        Build();
+        return;
+    }
+    if (!_dirty && !checkPoses && _posesChecked) return;
+    _dirty = false;
+    _posesChecked = true;
+    _changed.clear();
+    for (std::size_t i = 0; i < _walkables.size(); ++i) {
+        const WalkableSlot& slot = _walkables[i];
+        // Bit for bit, so a NaN size does not count as a change at every step.
+        const Core::Vector2 size = slot.Walkable->Size;
+        if (slot.Fresh || !SameMatrix(slot.Transform->LocalToWorldMatrix(), slot.Built) ||
+            std::memcmp(&size, &slot.BuiltSize, sizeof size) != 0) {
+            _changed.push_back(i);
         }
     }
-    if (_dirty || _builtCellSize != _settings.CellSize) Build();
+    if (_changed.empty() && _removed.empty()) return;
+    if (!_settings.PartialRebuilds) {
+        Build();
+        return;
+    }
+    Update();
 }
 
 void NavMesh::Rebuild() {
     Build();
 }
 
+void NavMesh::Refresh(std::size_t index) {
+    WalkableSlot& slot = _walkables[index];
+    NavWalkable* walkable = slot.Walkable;
+    slot.Built = slot.Transform->LocalToWorldMatrix();
+    slot.BuiltSize = walkable->Size;
+    slot.Fresh = false;
+    Core::Vector2 size = walkable->Size;
+    if (!std::isfinite(size.x) || !std::isfinite(size.y) || size.x < 0.0f || size.y < 0.0f) {
+        if (!walkable->_reportedBadSize) {
+            walkable->_reportedBadSize = true;
+            Core::Log::Error("NavWalkable on '" + walkable->Name() + "': Size (" + std::to_string(size.x) +
+                                 ", " + std::to_string(size.y) +
+                                 ") is not a pair of finite sizes of at least 0; the bad extent counts as 0",
+                             walkable->Name());
+        }
+        if (!std::isfinite(size.x) || size.x < 0.0f) size.x = 0.0f;
+        if (!std::isfinite(size.y) || size.y < 0.0f) size.y = 0.0f;
+    }
+    const Footprint f = FootprintOf(slot.Built, size);
+    WalkableShape& shape = _shapes[index];
+    shape = {};
+    if (!f.Valid) return;
+    const Vector3 min = f.Min();
+    const Vector3 max = f.Max();
+    shape.Center = f.Center;
+    shape.AxisX = f.AxisX;
+    shape.AxisZ = f.AxisZ;
+    shape.HalfX = f.HalfX;
+    shape.HalfZ = f.HalfZ;
+    shape.MinX = min.x;
+    shape.MinZ = min.z;
+    shape.MaxX = max.x;
+    shape.MaxZ = max.z;
+    shape.Cells = NavGrid::FootprintCells(_settings.CellSize, f.Center, f.AxisX, f.AxisZ, f.HalfX, f.HalfZ);
+    shape.Valid = true;
+}
+
 void NavMesh::Build() {
+    for (std::size_t i = 0; i < _walkables.size(); ++i)
+        Refresh(i);
+    _removed.clear();
     _dirty = false;
     _posesChecked = true;
+    _built = true;
     _builtCellSize = _settings.CellSize;
-    ++_buildCount;
-
     Vector3 min{std::numeric_limits<float>::infinity(), 0.0f, std::numeric_limits<float>::infinity()};
     Vector3 max{-std::numeric_limits<float>::infinity(), 0.0f, -std::numeric_limits<float>::infinity()};
     bool any = false;
-    for (WalkableSlot& slot : _walkables) {
-        NavWalkable* walkable = slot.Walkable;
-        const Core::Matrix4& world = slot.Transform->LocalToWorldMatrix();
-        slot.Built = world;
-        slot.BuiltSize = walkable->Size;
-        Core::Vector2 size = walkable->Size;
-        if (!std::isfinite(size.x) || !std::isfinite(size.y) || size.x < 0.0f || size.y < 0.0f) {
-            if (!walkable->_reportedBadSize) {
-                walkable->_reportedBadSize = true;
-                Core::Log::Error(
-                    "NavWalkable on '" + walkable->Name() + "': Size (" + std::to_string(size.x) + ", " +
-                        std::to_string(size.y) +
-                        ") is not a pair of finite sizes of at least 0; the bad extent counts as 0",
-                    walkable->Name());
-            }
-            if (!std::isfinite(size.x) || size.x < 0.0f) size.x = 0.0f;
-            if (!std::isfinite(size.y) || size.y < 0.0f) size.y = 0.0f;
-        }
-        const Footprint f = FootprintOf(world, size);
-        if (!f.Valid) continue;
-        min = Vector3::Min(min, f.Min());
-        max = Vector3::Max(max, f.Max());
+    for (const WalkableShape& shape : _shapes) {
+        if (!shape.Valid) continue;
+        min = Vector3::Min(min, {shape.MinX, 0.0f, shape.MinZ});
+        max = Vector3::Max(max, {shape.MaxX, 0.0f, shape.MaxZ});
         any = true;
     }
+    FillAll(min, max, any);
+    Record(true, {});
+}
+
+void NavMesh::FillAll(Vector3 min, Vector3 max, bool any) {
     if (!any) {
         _grid.Clear();
         return;
     }
     _grid.Reset(_settings.CellSize, min, max);
-    for (const WalkableSlot& slot : _walkables) {
-        Core::Vector2 size = slot.BuiltSize;
-        size.x = std::isfinite(size.x) ? std::max(size.x, 0.0f) : 0.0f;
-        size.y = std::isfinite(size.y) ? std::max(size.y, 0.0f) : 0.0f;
-        const Footprint f = FootprintOf(slot.Built, size);
-        if (f.Valid) _grid.FillFootprint(f.Center, f.AxisX, f.AxisZ, f.HalfX, f.HalfZ, f.Center.y);
+    for (const WalkableShape& shape : _shapes) {
+        if (shape.Valid) {
+            _grid.FillFootprint(shape.Center, shape.AxisX, shape.AxisZ, shape.HalfX, shape.HalfZ,
+                                shape.Center.y);
+        }
     }
+}
+
+void NavMesh::Update() {
+    // The cells to redo: where each changed walkable was and where it is now (one rectangle when
+    // the two overlap, as for a tween), and where the ones that left were.
+    _dirtyRects.clear();
+    for (const NavCellRect& rect : _removed)
+        _dirtyRects.push_back(rect);
+    _removed.clear();
+    for (const std::size_t index : _changed) {
+        const NavCellRect before =
+            _walkables[index].Fresh || !_shapes[index].Valid ? NavCellRect{} : _shapes[index].Cells;
+        Refresh(index);
+        const NavCellRect after = _shapes[index].Valid ? _shapes[index].Cells : NavCellRect{};
+        if (before.Overlaps(after)) {
+            NavCellRect both = before;
+            both.Include(after);
+            _dirtyRects.push_back(both);
+        } else {
+            if (!before.Empty()) _dirtyRects.push_back(before);
+            if (!after.Empty()) _dirtyRects.push_back(after);
+        }
+    }
+    NavCellRect touched;
+    NavCellRect fresh; // where the changed walkables are now: all the cells that may have opened
+    std::int64_t area = 0;
+    for (const NavCellRect& rect : _dirtyRects) {
+        touched.Include(rect);
+        area += rect.Area();
+    }
+    for (const std::size_t index : _changed) {
+        if (_shapes[index].Valid) fresh.Include(_shapes[index].Cells);
+    }
+
+    Vector3 min{std::numeric_limits<float>::infinity(), 0.0f, std::numeric_limits<float>::infinity()};
+    Vector3 max{-std::numeric_limits<float>::infinity(), 0.0f, -std::numeric_limits<float>::infinity()};
+    bool any = false;
+    for (const WalkableShape& shape : _shapes) {
+        if (!shape.Valid) continue;
+        min = Vector3::Min(min, {shape.MinX, 0.0f, shape.MinZ});
+        max = Vector3::Max(max, {shape.MaxX, 0.0f, shape.MaxZ});
+        any = true;
+    }
+    const NavCellRect bounds = any ? NavGrid::BoxCells(_settings.CellSize, min, max) : NavCellRect{};
+    const NavCellRect gridCells = _grid.Cells();
+    if (!any || _grid.Empty() || !(bounds == gridCells) || 2 * area > gridCells.Area()) {
+        // New bounds (or most of the area to redo): everything again. Cells outside the changed
+        // footprints come out as they were, so the record still names only those.
+        const bool wasEmpty = _grid.Empty();
+        FillAll(min, max, any);
+        Record(wasEmpty || _grid.Empty(), {touched, fresh, touched, {}, 0});
+        return;
+    }
+
+    _grid.BeginRewrite(_dirtyRects);
+    // Every walkable over a redone cell fills it again, in slot order as a full build does, so
+    // overlapping walkables settle the same height.
+    for (const WalkableShape& shape : _shapes) {
+        if (!shape.Valid || !shape.Cells.Overlaps(touched)) continue;
+        for (const NavCellRect& rect : _dirtyRects) {
+            if (!shape.Cells.Overlaps(rect)) continue;
+            _grid.FillFootprint(shape.Center, shape.AxisX, shape.AxisZ, shape.HalfX, shape.HalfZ,
+                                shape.Center.y, rect);
+        }
+    }
+    Record(false, _grid.EndRewrite());
+}
+
+void NavMesh::Record(bool everything, const NavGridChange& change) {
+    ++_buildCount;
+    _records[_buildCount % RecordCount] = {everything, change};
+}
+
+NavAreaChange NavMesh::ChangesSince(std::uint64_t build) const {
+    NavAreaChange change;
+    if (build == _buildCount) return change;
+    // Not a build of this mesh (or too long ago to say).
+    if (build > _buildCount || _buildCount - build > RecordCount) {
+        change.Everything = true;
+        return change;
+    }
+    bool enclosed = true;
+    NavCellRect within;
+    for (std::uint64_t b = build + 1; b <= _buildCount; ++b) {
+        const BuildRecord& record = _records[b % RecordCount];
+        if (record.Everything) {
+            change.Everything = true;
+            return change;
+        }
+        change.Changed.Include(record.Change.Changed);
+        change.Opened.Include(record.Change.Opened);
+        change.Closed.Include(record.Change.Closed);
+        if (!record.Change.Opened.Empty()) {
+            enclosed = enclosed && !record.Change.OpenedWithin.Empty();
+            within.Include(record.Change.OpenedWithin);
+            change.OpenedDetour = std::max(change.OpenedDetour, record.Change.OpenedDetour);
+        }
+    }
+    // Several enclosed openings, each saving a little: the agents' test near their bounding
+    // rectangle covers them all.
+    if (enclosed) change.OpenedWithin = within;
+    return change;
 }
 
 const NavGrid& NavMesh::Grid() {

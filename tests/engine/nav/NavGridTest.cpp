@@ -205,6 +205,18 @@ TEST(NavGrid, RefusesBadInput) {
     NavGrid inverted;
     inverted.Reset(0.25f, {1, 0, 1}, {0, 0, 0});
     EXPECT_TRUE(inverted.Empty());
+    // Footprints far outside the int range of cells mark nothing and leave the grid alone.
+    const std::size_t walkable = grid.WalkableCount();
+    for (const Vector3 far : {Vector3{1e30f, 0, 0}, Vector3{-1e30f, 0, 1e30f}}) {
+        EXPECT_EQ(grid.FillFootprint(far, {1, 0, 0}, {0, 0, 1}, 0.5f, 0.5f, 0.0f), 0u);
+        EXPECT_TRUE(NavGrid::FootprintCells(0.25f, far, {1, 0, 0}, {0, 0, 1}, 0.5f, 0.5f)
+                        .Intersection(grid.Cells())
+                        .Empty());
+    }
+    EXPECT_EQ(grid.WalkableCount(), walkable);
+    // One reaching past the int range in every direction covers the whole grid.
+    EXPECT_EQ(grid.FillFootprint({1, 0, 0}, {1, 0, 0}, {0, 0, 1}, 3e38f, 3e38f, 0.0f),
+              static_cast<std::size_t>(grid.Width() * grid.Depth()));
 }
 
 TEST(NavGrid, SearchFindsTheShortestWalkOnRandomMaps) {

@@ -4,7 +4,10 @@
 // Maps: '#' is a walkable 1 x 1 tile, any other character a hole. Row r of the list lies at z = r,
 // column c at x = c, so a tile's centre is (c, r) and it covers [c - 0.5, c + 0.5] x [r - 0.5, r + 0.5].
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,41 @@ inline NavGrid GridFromMap(const Map& map, float cellSize = 0.25f) {
         }
     }
     return grid;
+}
+
+// Whether two grids have the same cells: bounds, walkability and heights (bit for bit). Gives
+// the first few cells that differ.
+inline ::testing::AssertionResult SameCells(const NavGrid& a, const NavGrid& b) {
+    if (a.OriginX() != b.OriginX() || a.OriginZ() != b.OriginZ() || a.Width() != b.Width() ||
+        a.Depth() != b.Depth() || a.CellSize() != b.CellSize()) {
+        return ::testing::AssertionFailure()
+               << "bounds " << a.OriginX() << "," << a.OriginZ() << " " << a.Width() << "x" << a.Depth()
+               << " vs " << b.OriginX() << "," << b.OriginZ() << " " << b.Width() << "x" << b.Depth();
+    }
+    auto failure = ::testing::AssertionFailure();
+    int differing = 0;
+    for (int k = 0; k < a.Depth(); ++k) {
+        for (int i = 0; i < a.Width(); ++i) {
+            const Vector3 centre{(static_cast<float>(a.OriginX() + i) + 0.5f) * a.CellSize(), 0.0f,
+                                 (static_cast<float>(a.OriginZ() + k) + 0.5f) * a.CellSize()};
+            float ha = 0.0f;
+            float hb = 0.0f;
+            const bool wa = a.HeightAt(centre, ha);
+            const bool wb = b.HeightAt(centre, hb);
+            if (wa == wb && std::memcmp(&ha, &hb, sizeof ha) == 0) continue;
+            if (++differing <= 5) {
+                failure << "cell (" << a.OriginX() + i << ", " << a.OriginZ() + k
+                        << "): " << (wa ? "walkable" : "blocked") << " at " << ha << " vs "
+                        << (wb ? "walkable" : "blocked") << " at " << hb << "; ";
+            }
+        }
+    }
+    if (differing > 0) return failure << differing << " cells differ";
+    if (a.WalkableCount() != b.WalkableCount()) {
+        return ::testing::AssertionFailure()
+               << "walkable count " << a.WalkableCount() << " vs " << b.WalkableCount();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 inline float FlatDistance(Vector3 a, Vector3 b) {
