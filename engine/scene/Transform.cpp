@@ -230,7 +230,11 @@ void Transform::SetSiblingIndex(std::size_t index) {
     if (_parent != nullptr) {
         MoveWithin(_parent->_children, this, index);
     } else if (Detail::SceneData* scene = GetGameObject()._scene) {
+        // The index counts roots, not the holes removed roots leave; each root then keeps its slot.
+        scene->Compact();
         MoveWithin(scene->Roots, &GetGameObject(), index);
+        for (std::size_t i = 0; i < scene->Roots.size(); ++i)
+            scene->Roots[i]->_rootIndex = static_cast<std::uint32_t>(i);
     }
 }
 

@@ -233,6 +233,12 @@ TEST(SceneRoots, RemovalKeepsOrderThroughHolesAndCompaction) {
     EXPECT_EQ(parent.GetTransform().SiblingIndex(), expected.size() - 1);
     rt.DestroyImmediate(*roots[43]);
     expected.erase(std::find(expected.begin(), expected.end(), "r43"));
+    // A sibling index counts roots, not the hole r43 left: r47 lands fourth, and leaves cleanly.
+    roots[47]->GetTransform().SetSiblingIndex(3);
+    expected.erase(std::find(expected.begin(), expected.end(), "r47"));
+    expected.insert(expected.begin() + 3, "r47");
+    EXPECT_EQ(RootNames(scene), expected);
+    EXPECT_EQ(roots[47]->GetTransform().SiblingIndex(), 3u);
     // A re-ordered root (its slot goes stale) still leaves cleanly.
     roots[44]->GetTransform().SetAsLastSibling();
     rt.DestroyImmediate(*roots[44]);
