@@ -237,6 +237,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     if (collider._world != nullptr) {
         return;
     }
+    ++_membership;
     std::uint32_t slot;
     if (!_freeSlots.empty()) {
         slot = _freeSlots.back();
@@ -306,6 +307,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     if (collider._world != this) {
         return;
     }
+    ++_membership;
     const std::uint32_t slot = collider._slot;
     const std::uint32_t generation = _info[slot].Generation;
     auto side = [&](const ContactRecord& r) {
@@ -366,6 +368,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     if (body._world != nullptr) {
         return;
     }
+    ++_membership;
     body._world = this;
     body._index = static_cast<std::uint32_t>(_bodies.size());
     _bodies.push_back(&body);
@@ -375,6 +378,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (body._world != this) {
         return;
     }
+    ++_membership;
     Rigidbody* last = _bodies.back();
     _bodies[body._index] = last;
     last->_index = body._index;
@@ -422,6 +426,14 @@ void PhysicsWorld::MarkBodyTree(const Scene::GameObject& object, const Scene::Ga
 }
 
 void PhysicsWorld::MarkBodies() {
+    // Which colliders ride on which body changes only with the hierarchy (parents, components,
+    // activity) or with what this world holds: most steps keep the last marks.
+    const std::uint64_t structure = _runtime.StructureVersion();
+    if (_bodyStamp != 0 && structure == _markedStructure && _membership == _markedMembership) {
+        return;
+    }
+    _markedStructure = structure;
+    _markedMembership = _membership;
     ++_bodyStamp;
     _queriers.clear();
     for (const Rigidbody* body : _bodies) {

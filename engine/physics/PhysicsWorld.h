@@ -328,6 +328,10 @@ private:
 
     std::uint32_t _queryStamp = 0;
     std::uint32_t _bodyStamp = 0;
+    // What the last marking of bodies saw: the runtime's structure and this world's membership.
+    std::uint64_t _markedStructure = 0;
+    std::uint64_t _membership = 0;
+    std::uint64_t _markedMembership = 0;
     std::uint64_t _stepCount = 0;
     bool _stepping = false;
     bool _delivering = false;

@@ -131,6 +131,19 @@ TEST(PhysicsContacts, WhatPairsUp) {
                             [](const std::string& r) { return r.find("Exit") != std::string::npos; }),
               8);
     EXPECT_EQ(s.World.ContactCount(), 0u);
+
+    // Taken out from under the body, the rider is a static beside it, touching the body's three
+    // colliders; put back, it is part of the body again and those contacts end.
+    auto count = [](const Journal& journal, const char* what) {
+        return std::count_if(journal.begin(), journal.end(),
+                             [what](const std::string& r) { return r.find(what) != std::string::npos; });
+    };
+    rider.GetTransform().SetParent(nullptr);
+    EXPECT_EQ(count(s.StepAndTake(), "Enter"), 6);
+    EXPECT_EQ(s.World.ContactCount(), 3u);
+    rider.GetTransform().SetParent(&body.GetTransform());
+    EXPECT_EQ(count(s.StepAndTake(), "Exit"), 6);
+    EXPECT_EQ(s.World.ContactCount(), 0u);
 }
 
 TEST(PhysicsContacts, LayerMatrixFiltersPairs) {
