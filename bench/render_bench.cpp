@@ -24,12 +24,21 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/uirender/UiConnection.h"
+#include "engine/uirender/UiOverlay.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
 using namespace Engine;
 using Core::Matrix4;
 using Core::Quaternion;
+using Core::Vector2;
 using Core::Vector3;
 
 constexpr Platform::ScreenSize frameSize{640, 360};
@@ -72,6 +81,54 @@ void Report(benchmark::State& state, const Render::FrameStats& stats) {
     state.counters["triangles"] = static_cast<double>(stats.Triangles);
     state.counters["instances"] = stats.Instances;
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A HUD like the game's: the money panel at the top with its coin and counter, a level progress
+// bar, two round buttons with captions, and the joystick's ring and knob. 16 elements, 4 texts.
+Ui::RectTransform& HudElement(Scene::Runtime& runtime, Ui::RectTransform& parent, Vector2 anchor, Vector2 size,
+                              Vector2 position, std::uint32_t colour, float radius) {
+    Ui::RectTransform& rect = Ui::CreateUiObject(runtime, "element", &parent.GetTransform());
+    rect.SetAnchorMin(anchor);
+    rect.SetAnchorMax(anchor);
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(position);
+    auto& image = rect.GetGameObject().AddComponent<Ui::Image>();
+    image.SetColor(Ui::Color::Hex(colour));
+    image.CornerRadius = radius;
+    return rect;
+}
+
+void HudText(Scene::Runtime& runtime, Ui::RectTransform& parent, const char* text, float size) {
+    Ui::RectTransform& rect = Ui::CreateUiObject(runtime, "text", &parent.GetTransform());
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({1, 1});
+    auto& label = rect.GetGameObject().AddComponent<Ui::Text>();
+    label.SetText(text);
+    label.FontSize = size;
+    label.Bold = true;
+    label.Alignment = Ui::TextAlignment::MiddleCenter;
+    label.RaycastTarget = false;
+}
+
+void AddHud(Scene::Runtime& runtime) {
+    Ui::RectTransform& hud = Ui::CreateUiObject(runtime, "Hud");
+    hud.GetGameObject().AddComponent<Ui::Canvas>();
+    Ui::RectTransform& money = HudElement(runtime, hud, {0.5f, 1.0f}, {220, 56}, {0, -40}, 0xFFFFFF, 28);
+    HudElement(runtime, money, {0.0f, 0.5f}, {40, 40}, {30, 0}, 0xF2C230, 20);
+    HudText(runtime, money, "12 450", 34);
+    Ui::RectTransform& bar = HudElement(runtime, hud, {0.5f, 1.0f}, {300, 24}, {0, -100}, 0x264653, 12);
+    HudElement(runtime, bar, {0.0f, 0.5f}, {180, 18}, {94, 0}, 0x2A9D8F, 9);
+    HudText(runtime, bar, "Level 7", 18);
+    for (int i = 0; i < 2; ++i) {
+        Ui::RectTransform& button =
+            HudElement(runtime, hud, {1.0f, 0.0f}, {88, 88}, {-60, 60.0f + 100.0f * static_cast<float>(i)},
+                       0xF4A261, 44);
+        HudElement(runtime, button, {0.5f, 0.5f}, {72, 72}, {}, 0xE76F51, 36);
+        HudText(runtime, button, i == 0 ? "Boost" : "Shop", 20);
+    }
+    Ui::RectTransform& ring = HudElement(runtime, hud, {0.0f, 0.0f}, {160, 160}, {110, 110}, 0xFFFFFF, 80);
+    HudElement(runtime, ring, {0.5f, 0.5f}, {70, 70}, {12, -8}, 0xEEEEEE, 35);
+    HudElement(runtime, hud, {0.0f, 1.0f}, {56, 56}, {40, -40}, 0xFFFFFF, 16); // settings
 }
 
 void BM_SubmitFrame(benchmark::State& state) {
@@ -140,10 +197,16 @@ void BM_SceneFrame(benchmark::State& state) {
 BENCHMARK(BM_SceneFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // BM_LevelFrame/N: a frame of a scene shaped like the large level: N floating pieces, 600 tiles,
-// 20 bots and 450 blocks, every one a MeshRenderer object, through the scene renderer (the walk,
-// the batching and the GL submission; the GPU's work is finished outside the timed region).
-// Counters: draw_calls and instances per frame, submit_ms (the renderer's own CPU time of the
-// frame, BeginFrame to the end of EndFrame's GL calls). No UI in it yet.
+// 20 bots and 450 blocks, every one a MeshRenderer object, and a HUD through the UI toolkit (money
+// panel with its coin and counter, a level bar, two buttons, the joystick), drawn by the scene
+// renderer and its UiOverlay. The benchmark's time is the whole frame (runtime.Tick: the UI's
+// layout, the walk, the batching and EndFrame), with the GPU's work finished outside it.
+// Counters per frame:
+//   record_ms: BeginFrame to the start of EndFrame: everything SceneRenderer::Render does before
+//     EndFrame (the walk of what draws, the batching, particles, the overlays' 2D batches);
+//   submit_ms: EndFrame alone: the instance upload and the GL calls. On llvmpipe this includes the
+//     driver's vertex shading and binning, which run inside glDrawElementsInstanced on this thread;
+//   draw_calls, instances, allocs (operator new calls of a whole frame, ours and the UI's).
 void BM_LevelFrame(benchmark::State& state) {
     Gpu* gpu = SharedGpu();
     if (!gpu->Renderer) {
@@ -152,7 +215,10 @@ void BM_LevelFrame(benchmark::State& state) {
     }
     const int pieces = static_cast<int>(state.range(0));
     Scene::Runtime runtime;
+    Ui::EventSystem events(runtime);
+    auto connection = UiRender::ConnectUi(events, *gpu->Platform);
     Render::SceneRenderer scene(*gpu->Renderer, *gpu->Platform, runtime);
+    UiRender::UiOverlay overlay(events, scene);
     scene.SetCamera(Camera());
     const auto add = [&](int count, Render::MeshKind kind, float size, float y, std::uint32_t colour) {
         for (int i = 0; i < count; ++i) {
@@ -170,17 +236,30 @@ void BM_LevelFrame(benchmark::State& state) {
     add(600, Render::MeshKind::Box, 1.0f, -0.5f, 0xD8C690);
     add(20, Render::MeshKind::Sphere, 0.5f, 0.3f, 0xFF8833);
     add(450, Render::MeshKind::Box, 0.5f, 0.5f, 0x667755);
+    AddHud(runtime);
+
+    double recordMs = 0.0;
     double submitMs = 0.0;
+    long allocations = 0;
+    runtime.Tick(1.0 / 60.0); // the first frame builds the world's programs and the glyph atlases
+    glFinish();
     for (auto _ : state) {
+        const long before = Quorvel::Testing::AllocationCount();
         runtime.Tick(1.0 / 60.0);
-        submitMs += scene.Stats().SubmitMilliseconds;
+        allocations += Quorvel::Testing::AllocationCount() - before;
+        recordMs += scene.Stats().RecordMilliseconds;
+        submitMs += scene.Stats().EndFrameMilliseconds;
         state.PauseTiming();
         glFinish();
         state.ResumeTiming();
     }
+    const double frames = static_cast<double>(state.iterations());
     state.counters["draw_calls"] = scene.Stats().DrawCalls;
     state.counters["instances"] = scene.Stats().Instances;
-    state.counters["submit_ms"] = submitMs / static_cast<double>(state.iterations());
+    state.counters["record_ms"] = recordMs / frames;
+    state.counters["submit_ms"] = submitMs / frames;
+    state.counters["allocs"] = static_cast<double>(allocations) / frames;
+    state.counters["ui_quads"] = static_cast<double>(overlay.Stats().Quads);
     state.SetItemsProcessed(state.iterations() * (pieces + 1070));
 }
 BENCHMARK(BM_LevelFrame)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);

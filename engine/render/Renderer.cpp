@@ -156,7 +156,7 @@ struct Renderer::Impl {
     std::map<std::pair<std::uint64_t, int>, Texture> GlyphTextures;
 
     CameraView Camera;
-    SteadyClock::time_point FrameStart;
+    SteadyClock::time_point FrameStart, EndFrameStart;
     int Samples = 1;
     int MaximumTargetSide = 4096;
     std::vector<GLintptr> BatchOffsets; // kept across frames: no allocation once warm
@@ -746,10 +746,19 @@ int DrawUiGeometry(Renderer::Impl& r, const std::vector<UiVertex>& vertices,
     return draws;
 }
 
+void FinishTiming(const Renderer::Impl& r, FrameStats& stats) {
+    const SteadyClock::time_point now = SteadyClock::now();
+    stats.SubmitMilliseconds = std::chrono::duration<double, std::milli>(now - r.FrameStart).count();
+    stats.EndFrameMilliseconds = std::chrono::duration<double, std::milli>(now - r.EndFrameStart).count();
+}
+
 } // namespace
 
 void Renderer::EndFrame(bool presentToWindow) {
     Impl& r = *_impl;
+    r.EndFrameStart = SteadyClock::now();
+    _stats.RecordMilliseconds =
+        std::chrono::duration<double, std::milli>(r.EndFrameStart - r.FrameStart).count();
     if (!EnsureTargets(r, _target)) { // nothing to draw into: the frame stays unreadable
         if (!std::exchange(r.WarnedTarget, true)) Core::Log::Error("renderer: " + r.TargetError);
         return;
@@ -1006,8 +1015,7 @@ void Renderer::EndFrame(bool presentToWindow) {
     r.FrameReadable = true;
 
     _stats.DrawCalls = draws + _stats.ShadowDrawCalls;
-    _stats.SubmitMilliseconds =
-        std::chrono::duration<double, std::milli>(SteadyClock::now() - r.FrameStart).count();
+    FinishTiming(r, _stats);
 }
 
 void Renderer::EndFlatFrame(bool presentToWindow) {
@@ -1036,8 +1044,7 @@ void Renderer::EndFlatFrame(bool presentToWindow) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     r.FrameReadable = true;
     _stats.DrawCalls = draws;
-    _stats.SubmitMilliseconds =
-        std::chrono::duration<double, std::milli>(SteadyClock::now() - r.FrameStart).count();
+    FinishTiming(r, _stats);
     // The very first frame is drawn with what it needs alone; later ones prepare the world.
     if (r.FlatFrames++ > 0) BuildWorldPrograms(r, 1);
 }
