@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include "engine/anim/ParticleSystem.h"
@@ -263,6 +264,145 @@ void BM_LevelFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (pieces + 1070));
 }
 BENCHMARK(BM_LevelFrame)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// COMPARE_record_frame_ours/N/M and COMPARE_record_frame_base/N/M: recording one frame (no GL
+// call, no EndFrame) of the large level as the game builds it: N floating pieces that are
+// five-part models (a bottle's cylinders and cone), 20 eight-part bots, 600 tiles and 450 blocks
+// as MeshRenderers, and the HUD. M = 1 moves every piece each frame (they bob on the waves), M = 0
+// leaves them still. Ours: SceneRenderer::Record (each model's parts' matrices kept between frames,
+// the transform read through the registration). Base: the loop Record replaced, on the same scene
+// and renderer: every part's TRS from its Euler angles and a matrix product every frame, the
+// transform found through its object. items_per_second counts instances recorded.
+struct ModelLevel {
+    Scene::Runtime Runtime;
+    Ui::EventSystem Events{Runtime};
+    std::unique_ptr<UiRender::UiConnection> Connection;
+    std::unique_ptr<Render::SceneRenderer> Scene;
+    std::unique_ptr<UiRender::UiOverlay> Overlay;
+    std::vector<Render::MeshRenderer*> Meshes;
+    std::vector<Render::ModelRenderer*> Models;
+    std::vector<Scene::Transform*> Pieces;
+
+    ModelLevel(Gpu& gpu, int pieces) {
+        Connection = UiRender::ConnectUi(Events, *gpu.Platform);
+        Scene = std::make_unique<Render::SceneRenderer>(*gpu.Renderer, *gpu.Platform, Runtime);
+        Overlay = std::make_unique<UiRender::UiOverlay>(Events, *Scene);
+        Scene->SetCamera(Camera());
+        for (int i = 0; i < pieces; ++i) {
+            Scene::GameObject& object = Model(GridPosition(i) + Vector3{0, 0.1f, 0}, 5, 0.85f);
+            Pieces.push_back(&object.GetTransform());
+        }
+        for (int i = 0; i < 20; ++i)
+            Model(GridPosition(i * 5) + Vector3{0.5f, 0.3f, 0.5f}, 8, 0.6f);
+        const auto add = [&](int count, float size, float y, std::uint32_t colour) {
+            for (int i = 0; i < count; ++i) {
+                Scene::GameObject& object = Runtime.CreateObject("object");
+                object.GetTransform().SetPosition(GridPosition(i) + Vector3{0, y, 0});
+                object.GetTransform().SetLocalScale({size, size, size});
+                auto& mesh = object.AddComponent<Render::MeshRenderer>();
+                mesh.Tint = Render::Color::Hex(colour + static_cast<std::uint32_t>(i % 7));
+                Meshes.push_back(&mesh);
+            }
+        };
+        add(600, 1.0f, -0.5f, 0xD8C690);
+        add(450, 0.5f, 0.5f, 0x667755);
+        AddHud(Runtime);
+        Runtime.Tick(1.0 / 60.0); // lays the HUD out and draws a first frame
+        glFinish();
+    }
+    ~ModelLevel() {
+        Overlay.reset();
+        Scene.reset();
+        Connection.reset();
+    }
+
+    Scene::GameObject& Model(Vector3 position, int parts, float scale) {
+        Scene::GameObject& object = Runtime.CreateObject("model");
+        object.GetTransform().SetPosition(position);
+        object.GetTransform().SetRotation(Quaternion::Euler(0.0f, position.x * 37.0f, 4.0f));
+        object.GetTransform().SetLocalScale({scale, scale, scale});
+        auto& model = object.AddComponent<Render::ModelRenderer>();
+        for (int p = 0; p < parts; ++p) {
+            Render::ModelPart part;
+            part.Mesh = p == 2 ? Render::MeshKind::Cone : Render::MeshKind::Cylinder;
+            part.Position = {-0.08f + 0.12f * static_cast<float>(p), 0.0f, 0.0f};
+            part.Rotation = {0.0f, 0.0f, p == 2 ? -90.0f : 90.0f};
+            part.Scale = {0.28f, 0.2f - 0.02f * static_cast<float>(p), 0.28f};
+            part.Tint = Render::Color::Hex(0xE0F7FF - static_cast<std::uint32_t>(p) * 0x102010);
+            model.Parts.push_back(part);
+        }
+        Models.push_back(&model);
+        return object;
+    }
+
+    void Bob(int frame) {
+        for (std::size_t i = 0; i < Pieces.size(); ++i) {
+            Vector3 p = Pieces[i]->LocalPosition();
+            p.y = 0.1f + 0.05f * std::sin(0.1f * static_cast<float>(frame) + static_cast<float>(i));
+            Pieces[i]->SetLocalPosition(p);
+        }
+    }
+
+    // The recording loop before the part cache (kept here as the base of the comparison).
+    void RecordBase(Render::Renderer& r, Render::UiBatch& batch) {
+        r.BeginFrame(frameSize);
+        r.SetCamera(Camera());
+        r.SetShowsWorld(true);
+        for (const Render::MeshRenderer* mesh : Meshes)
+            r.DrawMesh(r.BuiltInMesh(mesh->Mesh), mesh->GetTransform().LocalToWorldMatrix(), mesh->Tint,
+                       mesh->Emission, mesh->CastShadows);
+        for (const Render::ModelRenderer* model : Models) {
+            const Matrix4& world = model->GetTransform().LocalToWorldMatrix();
+            for (const Render::ModelPart& part : model->Parts) {
+                const Matrix4 local = Matrix4::TRS(part.Position, Quaternion::Euler(part.Rotation), part.Scale);
+                r.DrawMesh(r.BuiltInMesh(part.Mesh), world * local, part.Tint, part.Emission, model->CastShadows);
+            }
+        }
+        batch.Clear();
+        Overlay->BuildOverlay(batch, frameSize);
+        r.Draw2D(batch);
+    }
+};
+
+void RunRecordFrame(benchmark::State& state, bool ours) {
+    Gpu* gpu = SharedGpu();
+    if (!gpu->Renderer) {
+        state.SkipWithError("no OpenGL ES 3 context");
+        return;
+    }
+    ModelLevel level(*gpu, static_cast<int>(state.range(0)));
+    const bool moving = state.range(1) != 0;
+    Render::UiBatch batch;
+    int frame = 0;
+    long allocations = 0;
+    for (auto _ : state) {
+        if (moving) {
+            state.PauseTiming();
+            level.Bob(++frame);
+            state.ResumeTiming();
+        }
+        const long before = Quorvel::Testing::AllocationCount();
+        if (ours)
+            level.Scene->Record(frameSize);
+        else
+            level.RecordBase(*gpu->Renderer, batch);
+        allocations += Quorvel::Testing::AllocationCount() - before;
+    }
+    gpu->Renderer->EndFrame(false); // a frame begun is ended (and checked to draw)
+    glFinish();
+    const int instances = gpu->Renderer->Stats().Instances;
+    state.counters["instances"] = instances;
+    state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * instances);
+}
+void COMPARE_record_frame_ours(benchmark::State& state) {
+    RunRecordFrame(state, true);
+}
+void COMPARE_record_frame_base(benchmark::State& state) {
+    RunRecordFrame(state, false);
+}
+BENCHMARK(COMPARE_record_frame_ours)->Args({4000, 0})->Args({4000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(COMPARE_record_frame_base)->Args({4000, 0})->Args({4000, 1})->Unit(benchmark::kMillisecond);
 
 // COMPARE_particle_collect_ours/N: the particle systems with particles among N scene objects (one
 // in a hundred carries a playing system), found through the registry of enabled systems, as the

@@ -146,7 +146,8 @@ struct Renderer::Impl {
     VertexArray ParticleVao, EmptyVao, UiVao;
     Buffer ParticleBuffer, UiVertices, UiIndices;
     std::vector<float> Particles; // x, y, z, size, rgba8 as bits
-    std::vector<WorldLabelDesc> Labels;
+    std::vector<WorldLabelDesc> Labels; // the frame's are the first LabelCount
+    std::size_t LabelCount = 0;
     RecordedUi Ui;
     UiBatch LabelBatch;
 
@@ -494,7 +495,7 @@ void Renderer::BeginFrame(ScreenSize target) {
     r.FrameStart = SteadyClock::now();
     r.Batcher.Clear();
     r.Particles.clear();
-    r.Labels.clear();
+    r.LabelCount = 0;
     r.Ui.Clear();
     r.HasWater = false;
     r.FrameReadable = false;
@@ -545,7 +546,14 @@ void Renderer::DrawParticles(std::span<const ParticleInstance> particles) {
 }
 
 void Renderer::DrawLabel(const WorldLabelDesc& label) {
-    if (!label.Text.empty() && label.Height > 0.0f) _impl->Labels.push_back(label);
+    if (label.Text.empty() || !(label.Height > 0.0f)) return;
+    // Slots past LabelCount keep last frames' labels: assigning over one reuses its text's storage.
+    Impl& r = *_impl;
+    if (r.LabelCount < r.Labels.size())
+        r.Labels[r.LabelCount] = label;
+    else
+        r.Labels.push_back(label);
+    ++r.LabelCount;
 }
 
 void Renderer::Draw2D(const UiBatch& batch) {
@@ -770,7 +778,7 @@ void Renderer::EndFrame(bool presentToWindow) {
                             ? light.SunDirection.Normalized()
                             : Vector3{0, -1, 0};
     const auto& batches = r.Batcher.Batches();
-    if ((!_showsWorld && batches.empty() && !r.HasWater && r.Particles.empty() && r.Labels.empty()) ||
+    if ((!_showsWorld && batches.empty() && !r.HasWater && r.Particles.empty() && r.LabelCount == 0) ||
         !BuildWorldPrograms(r, WorldProgramCount)) {
         EndFlatFrame(presentToWindow);
         return;
@@ -935,10 +943,11 @@ void Renderer::EndFrame(bool presentToWindow) {
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
 
-    if (!r.Labels.empty()) {
+    if (r.LabelCount > 0) {
         const Vector3 right = camera.Rotation * Vector3::Right();
         const Vector3 up = camera.Rotation * Vector3::Up();
-        for (const WorldLabelDesc& label : r.Labels) {
+        for (std::size_t l = 0; l < r.LabelCount; ++l) {
+            const WorldLabelDesc& label = r.Labels[l];
             Font& font = label.Bold ? *_bold : *_regular;
             r.LabelBatch.Clear();
             const Vector2 size = font.Measure(label.Text, LabelPixelSize);

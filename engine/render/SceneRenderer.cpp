@@ -1,12 +1,14 @@
 #include "engine/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/anim/ParticleSystem.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/Transform.h"
 
 namespace Engine::Render {
 
@@ -27,8 +29,10 @@ SceneRenderer::~SceneRenderer() {
     _runtime.RemoveFrameService(*this);
     if (_runtime.Services().Get<SceneRenderer>() == this) _runtime.Services().Set<SceneRenderer>(nullptr);
     auto release = [](auto& list) {
-        for (auto* component : list)
+        for (auto* component : list) {
             component->_renderer = nullptr;
+            component->_transform = nullptr;
+        }
         list.clear();
     };
     release(_meshes);
@@ -38,6 +42,7 @@ SceneRenderer::~SceneRenderer() {
 
 template <class T> void SceneRenderer::Add(std::vector<T*>& list, T& component) {
     component._renderer = this;
+    component._transform = &component.GetTransform();
     component._slot = list.size();
     list.push_back(&component);
 }
@@ -50,6 +55,7 @@ template <class T> void SceneRenderer::Remove(std::vector<T*>& list, T& componen
     list[slot]->_slot = slot;
     list.pop_back();
     component._renderer = nullptr;
+    component._transform = nullptr;
 }
 
 void SceneRenderer::Register(RenderComponent& component) {
@@ -146,34 +152,48 @@ void SceneRenderer::Render() {
     // The first frame is always drawn: it is what the start-up time (firstFrameMs) measures.
     if (_drawOnlyScreenshots && !_screenshot && _drewFirstFrame) return;
     _drewFirstFrame = true;
-    const ScreenSize drawable = _platform.DrawableSize();
+    Record(_platform.DrawableSize());
+    _renderer.EndFrame(_platform.HasWindow());
+
+    if (_screenshot) {
+        const std::filesystem::path path = std::move(*_screenshot);
+        _screenshot.reset();
+        _screenshotError.clear();
+        _renderer.SaveScreenshot(path, &_screenshotError); // the caller reports it: one line, not two
+    }
+}
+
+void SceneRenderer::Record(ScreenSize drawable) {
     _renderer.BeginFrame(drawable);
     _renderer.SetCamera(CurrentCamera(drawable));
     // A scene without a camera shows a world only through what it draws (a loading screen: none).
     _renderer.SetShowsWorld(_cameraSource || _camera || Camera::Camera::Main(_runtime) != nullptr);
 
+    // Registered components keep their object's transform: its world matrix is cached there and
+    // read inline, so a still object costs a copy of it into the batch.
     for (const MeshRenderer* mesh : _meshes) {
-        _renderer.DrawMesh(_renderer.BuiltInMesh(mesh->Mesh), mesh->GetTransform().LocalToWorldMatrix(),
-                           mesh->Tint, mesh->Emission, mesh->CastShadows);
+        _renderer.DrawMesh(_renderer.BuiltInMesh(mesh->Mesh), mesh->_transform->LocalToWorldMatrix(), mesh->Tint,
+                           mesh->Emission, mesh->CastShadows);
     }
-    for (const ModelRenderer* model : _models) {
-        const Matrix4& world = model->GetTransform().LocalToWorldMatrix();
-        for (const ModelPart& part : model->Parts) {
-            const Matrix4 local = Matrix4::TRS(part.Position, Quaternion::Euler(part.Rotation), part.Scale);
-            _renderer.DrawMesh(_renderer.BuiltInMesh(part.Mesh), world * local, part.Tint, part.Emission,
+    for (ModelRenderer* model : _models) {
+        const std::span<const Matrix4> parts =
+            model->_partCache.WorldMatrices(model->Parts, model->_transform->LocalToWorldMatrix());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const ModelPart& part = model->Parts[i];
+            _renderer.DrawMesh(_renderer.BuiltInMesh(part.Mesh), parts[i], part.Tint, part.Emission,
                                model->CastShadows);
         }
     }
     for (const LabelRenderer* label : _labels) {
-        WorldLabelDesc desc;
+        WorldLabelDesc& desc = _labelDesc; // reused: assigning the text keeps its storage
         desc.Text = label->Text;
-        desc.Position = label->GetTransform().Position() + label->Offset;
+        desc.Position = label->_transform->Position() + label->Offset;
         desc.Height = label->Height;
         desc.TextColor = label->TextColor;
         desc.Background = label->Background;
         desc.Bold = label->Bold;
         desc.Billboard = label->Billboard;
-        desc.Rotation = label->GetTransform().Rotation();
+        desc.Rotation = label->_transform->Rotation();
         _renderer.DrawLabel(desc);
     }
     if (_water) _renderer.DrawWater(*_water, _runtime.GetClock().Time());
@@ -186,14 +206,6 @@ void SceneRenderer::Render() {
         _overlayBatch.Clear();
         overlay->BuildOverlay(_overlayBatch, drawable);
         _renderer.Draw2D(_overlayBatch);
-    }
-    _renderer.EndFrame(_platform.HasWindow());
-
-    if (_screenshot) {
-        const std::filesystem::path path = std::move(*_screenshot);
-        _screenshot.reset();
-        _screenshotError.clear();
-        _renderer.SaveScreenshot(path, &_screenshotError); // the caller reports it: one line, not two
     }
 }
 
