@@ -272,7 +272,9 @@ BENCHMARK(BM_LevelFrame)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 // leaves them still. Ours: SceneRenderer::Record (each model's parts' matrices kept between frames,
 // the transform read through the registration). Base: the loop Record replaced, on the same scene
 // and renderer: every part's TRS from its Euler angles and a matrix product every frame, the
-// transform found through its object. items_per_second counts instances recorded.
+// transform found through its object, no prefetching. Each frame starts with the caches cold (64 MB
+// written between two recordings), as after a frame of game logic and driver work.
+// items_per_second counts instances recorded.
 struct ModelLevel {
     Scene::Runtime Runtime;
     Ui::EventSystem Events{Runtime};
@@ -375,12 +377,15 @@ void RunRecordFrame(benchmark::State& state, bool ours) {
     Render::UiBatch batch;
     int frame = 0;
     long allocations = 0;
+    std::vector<unsigned char> other(64u << 20); // larger than the last-level cache
     for (auto _ : state) {
-        if (moving) {
-            state.PauseTiming();
-            level.Bob(++frame);
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
+        if (moving) level.Bob(++frame);
+        // The rest of a frame (game logic, the driver) runs between two recordings: start cold.
+        for (std::size_t i = 0; i < other.size(); i += 64)
+            other[i] = static_cast<unsigned char>(other[i] + 1);
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
         const long before = Quorvel::Testing::AllocationCount();
         if (ours)
             level.Scene->Record(frameSize);

@@ -16,10 +16,22 @@ namespace Engine::Render {
 
 struct ModelPart;
 
+// A hint only: the cache lines of `size` bytes at `object`, about to be read.
+inline void Prefetch(const void* object, std::size_t size) {
+    const char* bytes = static_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 class ModelPartCache {
 public:
     // parts[i]'s object-to-world matrix is world * TRS(parts[i]) at [i]. Valid until the next call.
     std::span<const Core::Matrix4> WorldMatrices(std::span<const ModelPart> parts, const Core::Matrix4& world);
+    // Asks the memory for what WorldMatrices of a still model reads (a hint for a walk of many).
+    void Prefetch() const {
+        Render::Prefetch(_poses.data(), _poses.size() * sizeof(Pose));
+        Render::Prefetch(_world.data(), _world.size() * sizeof(Core::Matrix4));
+    }
 
 private:
     struct Pose {

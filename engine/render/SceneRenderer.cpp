@@ -12,6 +12,11 @@
 
 namespace Engine::Render {
 
+namespace {
+constexpr std::size_t PrefetchDistance = 8;
+
+} // namespace
+
 using Core::Matrix4;
 using Core::Quaternion;
 using Core::Vector3;
@@ -170,12 +175,28 @@ void SceneRenderer::Record(ScreenSize drawable) {
     _renderer.SetShowsWorld(_cameraSource || _camera || Camera::Camera::Main(_runtime) != nullptr);
 
     // Registered components keep their object's transform: its world matrix is cached there and
-    // read inline, so a still object costs a copy of it into the batch.
-    for (const MeshRenderer* mesh : _meshes) {
+    // read inline, so a still object costs a copy of it into the batch. After a frame of other work
+    // the components and transforms are out of the cache: fetch them ahead of the walk (a
+    // component some steps ahead, and the transform of one nearer, whose component has arrived).
+    const std::size_t meshCount = _meshes.size();
+    for (std::size_t i = 0; i < meshCount; ++i) {
+        if (i + 2 * PrefetchDistance < meshCount) Prefetch(_meshes[i + 2 * PrefetchDistance], sizeof(MeshRenderer));
+        if (i + PrefetchDistance < meshCount)
+            Prefetch(_meshes[i + PrefetchDistance]->_transform, sizeof(Scene::Transform));
+        const MeshRenderer* mesh = _meshes[i];
         _renderer.DrawMesh(_renderer.BuiltInMesh(mesh->Mesh), mesh->_transform->LocalToWorldMatrix(), mesh->Tint,
                            mesh->Emission, mesh->CastShadows);
     }
-    for (ModelRenderer* model : _models) {
+    const std::size_t modelCount = _models.size();
+    for (std::size_t m = 0; m < modelCount; ++m) {
+        if (m + 2 * PrefetchDistance < modelCount) Prefetch(_models[m + 2 * PrefetchDistance], sizeof(ModelRenderer));
+        if (m + PrefetchDistance < modelCount) {
+            const ModelRenderer& ahead = *_models[m + PrefetchDistance];
+            Prefetch(ahead._transform, sizeof(Scene::Transform));
+            Prefetch(ahead.Parts.data(), ahead.Parts.size() * sizeof(ModelPart));
+            ahead._partCache.Prefetch();
+        }
+        ModelRenderer* model = _models[m];
         const std::span<const Matrix4> parts =
             model->_partCache.WorldMatrices(model->Parts, model->_transform->LocalToWorldMatrix());
         for (std::size_t i = 0; i < parts.size(); ++i) {
