@@ -1,1 +1,1 @@
-quorvel_bench(bench_render SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/render_bench.cpp DEPS engine_render engine_platform)
+quorvel_bench(bench_render SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/render_bench.cpp DEPS engine_render engine_platform engine_ui engine_uirender quorvel_test_alloc)

@@ -12,6 +12,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/render/Color.h"
 #include "engine/render/MeshData.h"
+#include "engine/render/ModelPartCache.h"
 #include "engine/scene/Behaviour.h"
 
 namespace Engine::Scene {
@@ -39,6 +40,7 @@ protected:
 private:
     friend class SceneRenderer;
     SceneRenderer* _renderer = nullptr;
+    const Scene::Transform* _transform = nullptr; // its object's, set while registered
     std::size_t _slot = 0;
 };
 
@@ -87,6 +89,10 @@ public:
     static void Describe(Scene::TypeDesc<ModelRenderer>& d) {
         d.Field("Parts", &ModelRenderer::Parts).Field("CastShadows", &ModelRenderer::CastShadows);
     }
+
+private:
+    friend class SceneRenderer;
+    ModelPartCache _partCache; // the parts' world matrices of the last frame drawn
 };
 
 // Text on a quad in the world, at the object's position plus Offset.

@@ -146,7 +146,8 @@ struct Renderer::Impl {
     VertexArray ParticleVao, EmptyVao, UiVao;
     Buffer ParticleBuffer, UiVertices, UiIndices;
     std::vector<float> Particles; // x, y, z, size, rgba8 as bits
-    std::vector<WorldLabelDesc> Labels;
+    std::vector<WorldLabelDesc> Labels; // the frame's are the first LabelCount
+    std::size_t LabelCount = 0;
     RecordedUi Ui;
     UiBatch LabelBatch;
 
@@ -156,7 +157,7 @@ struct Renderer::Impl {
     std::map<std::pair<std::uint64_t, int>, Texture> GlyphTextures;
 
     CameraView Camera;
-    SteadyClock::time_point FrameStart;
+    SteadyClock::time_point FrameStart, EndFrameStart;
     int Samples = 1;
     int MaximumTargetSide = 4096;
     std::vector<GLintptr> BatchOffsets; // kept across frames: no allocation once warm
@@ -494,7 +495,7 @@ void Renderer::BeginFrame(ScreenSize target) {
     r.FrameStart = SteadyClock::now();
     r.Batcher.Clear();
     r.Particles.clear();
-    r.Labels.clear();
+    r.LabelCount = 0;
     r.Ui.Clear();
     r.HasWater = false;
     r.FrameReadable = false;
@@ -545,7 +546,14 @@ void Renderer::DrawParticles(std::span<const ParticleInstance> particles) {
 }
 
 void Renderer::DrawLabel(const WorldLabelDesc& label) {
-    if (!label.Text.empty() && label.Height > 0.0f) _impl->Labels.push_back(label);
+    if (label.Text.empty() || !(label.Height > 0.0f)) return;
+    // Slots past LabelCount keep last frames' labels: assigning over one reuses its text's storage.
+    Impl& r = *_impl;
+    if (r.LabelCount < r.Labels.size())
+        r.Labels[r.LabelCount] = label;
+    else
+        r.Labels.push_back(label);
+    ++r.LabelCount;
 }
 
 void Renderer::Draw2D(const UiBatch& batch) {
@@ -746,10 +754,19 @@ int DrawUiGeometry(Renderer::Impl& r, const std::vector<UiVertex>& vertices,
     return draws;
 }
 
+void FinishTiming(const Renderer::Impl& r, FrameStats& stats) {
+    const SteadyClock::time_point now = SteadyClock::now();
+    stats.SubmitMilliseconds = std::chrono::duration<double, std::milli>(now - r.FrameStart).count();
+    stats.EndFrameMilliseconds = std::chrono::duration<double, std::milli>(now - r.EndFrameStart).count();
+}
+
 } // namespace
 
 void Renderer::EndFrame(bool presentToWindow) {
     Impl& r = *_impl;
+    r.EndFrameStart = SteadyClock::now();
+    _stats.RecordMilliseconds =
+        std::chrono::duration<double, std::milli>(r.EndFrameStart - r.FrameStart).count();
     if (!EnsureTargets(r, _target)) { // nothing to draw into: the frame stays unreadable
         if (!std::exchange(r.WarnedTarget, true)) Core::Log::Error("renderer: " + r.TargetError);
         return;
@@ -761,7 +778,7 @@ void Renderer::EndFrame(bool presentToWindow) {
                             ? light.SunDirection.Normalized()
                             : Vector3{0, -1, 0};
     const auto& batches = r.Batcher.Batches();
-    if ((!_showsWorld && batches.empty() && !r.HasWater && r.Particles.empty() && r.Labels.empty()) ||
+    if ((!_showsWorld && batches.empty() && !r.HasWater && r.Particles.empty() && r.LabelCount == 0) ||
         !BuildWorldPrograms(r, WorldProgramCount)) {
         EndFlatFrame(presentToWindow);
         return;
@@ -926,10 +943,11 @@ void Renderer::EndFrame(bool presentToWindow) {
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
 
-    if (!r.Labels.empty()) {
+    if (r.LabelCount > 0) {
         const Vector3 right = camera.Rotation * Vector3::Right();
         const Vector3 up = camera.Rotation * Vector3::Up();
-        for (const WorldLabelDesc& label : r.Labels) {
+        for (std::size_t l = 0; l < r.LabelCount; ++l) {
+            const WorldLabelDesc& label = r.Labels[l];
             Font& font = label.Bold ? *_bold : *_regular;
             r.LabelBatch.Clear();
             const Vector2 size = font.Measure(label.Text, LabelPixelSize);
@@ -1006,8 +1024,7 @@ void Renderer::EndFrame(bool presentToWindow) {
     r.FrameReadable = true;
 
     _stats.DrawCalls = draws + _stats.ShadowDrawCalls;
-    _stats.SubmitMilliseconds =
-        std::chrono::duration<double, std::milli>(SteadyClock::now() - r.FrameStart).count();
+    FinishTiming(r, _stats);
 }
 
 void Renderer::EndFlatFrame(bool presentToWindow) {
@@ -1036,8 +1053,7 @@ void Renderer::EndFlatFrame(bool presentToWindow) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     r.FrameReadable = true;
     _stats.DrawCalls = draws;
-    _stats.SubmitMilliseconds =
-        std::chrono::duration<double, std::milli>(SteadyClock::now() - r.FrameStart).count();
+    FinishTiming(r, _stats);
     // The very first frame is drawn with what it needs alone; later ones prepare the world.
     if (r.FlatFrames++ > 0) BuildWorldPrograms(r, 1);
 }

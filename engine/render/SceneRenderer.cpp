@@ -1,14 +1,21 @@
 #include "engine/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/anim/ParticleSystem.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/Transform.h"
 
 namespace Engine::Render {
+
+namespace {
+constexpr std::size_t PrefetchDistance = 8;
+
+} // namespace
 
 using Core::Matrix4;
 using Core::Quaternion;
@@ -27,8 +34,10 @@ SceneRenderer::~SceneRenderer() {
     _runtime.RemoveFrameService(*this);
     if (_runtime.Services().Get<SceneRenderer>() == this) _runtime.Services().Set<SceneRenderer>(nullptr);
     auto release = [](auto& list) {
-        for (auto* component : list)
+        for (auto* component : list) {
             component->_renderer = nullptr;
+            component->_transform = nullptr;
+        }
         list.clear();
     };
     release(_meshes);
@@ -38,6 +47,7 @@ SceneRenderer::~SceneRenderer() {
 
 template <class T> void SceneRenderer::Add(std::vector<T*>& list, T& component) {
     component._renderer = this;
+    component._transform = &component.GetTransform();
     component._slot = list.size();
     list.push_back(&component);
 }
@@ -50,6 +60,7 @@ template <class T> void SceneRenderer::Remove(std::vector<T*>& list, T& componen
     list[slot]->_slot = slot;
     list.pop_back();
     component._renderer = nullptr;
+    component._transform = nullptr;
 }
 
 void SceneRenderer::Register(RenderComponent& component) {
@@ -146,34 +157,64 @@ void SceneRenderer::Render() {
     // The first frame is always drawn: it is what the start-up time (firstFrameMs) measures.
     if (_drawOnlyScreenshots && !_screenshot && _drewFirstFrame) return;
     _drewFirstFrame = true;
-    const ScreenSize drawable = _platform.DrawableSize();
+    Record(_platform.DrawableSize());
+    _renderer.EndFrame(_platform.HasWindow());
+
+    if (_screenshot) {
+        const std::filesystem::path path = std::move(*_screenshot);
+        _screenshot.reset();
+        _screenshotError.clear();
+        _renderer.SaveScreenshot(path, &_screenshotError); // the caller reports it: one line, not two
+    }
+}
+
+void SceneRenderer::Record(ScreenSize drawable) {
     _renderer.BeginFrame(drawable);
     _renderer.SetCamera(CurrentCamera(drawable));
     // A scene without a camera shows a world only through what it draws (a loading screen: none).
     _renderer.SetShowsWorld(_cameraSource || _camera || Camera::Camera::Main(_runtime) != nullptr);
 
-    for (const MeshRenderer* mesh : _meshes) {
-        _renderer.DrawMesh(_renderer.BuiltInMesh(mesh->Mesh), mesh->GetTransform().LocalToWorldMatrix(),
-                           mesh->Tint, mesh->Emission, mesh->CastShadows);
+    // Registered components keep their object's transform: its world matrix is cached there and
+    // read inline, so a still object costs a copy of it into the batch. After a frame of other work
+    // the components and transforms are out of the cache: fetch them ahead of the walk (a
+    // component some steps ahead, and the transform of one nearer, whose component has arrived).
+    const std::size_t meshCount = _meshes.size();
+    for (std::size_t i = 0; i < meshCount; ++i) {
+        if (i + 2 * PrefetchDistance < meshCount) Prefetch(_meshes[i + 2 * PrefetchDistance], sizeof(MeshRenderer));
+        if (i + PrefetchDistance < meshCount)
+            Prefetch(_meshes[i + PrefetchDistance]->_transform, sizeof(Scene::Transform));
+        const MeshRenderer* mesh = _meshes[i];
+        _renderer.DrawMesh(_renderer.BuiltInMesh(mesh->Mesh), mesh->_transform->LocalToWorldMatrix(), mesh->Tint,
+                           mesh->Emission, mesh->CastShadows);
     }
-    for (const ModelRenderer* model : _models) {
-        const Matrix4& world = model->GetTransform().LocalToWorldMatrix();
-        for (const ModelPart& part : model->Parts) {
-            const Matrix4 local = Matrix4::TRS(part.Position, Quaternion::Euler(part.Rotation), part.Scale);
-            _renderer.DrawMesh(_renderer.BuiltInMesh(part.Mesh), world * local, part.Tint, part.Emission,
+    const std::size_t modelCount = _models.size();
+    for (std::size_t m = 0; m < modelCount; ++m) {
+        if (m + 2 * PrefetchDistance < modelCount) Prefetch(_models[m + 2 * PrefetchDistance], sizeof(ModelRenderer));
+        if (m + PrefetchDistance < modelCount) {
+            const ModelRenderer& ahead = *_models[m + PrefetchDistance];
+            Prefetch(ahead._transform, sizeof(Scene::Transform));
+            Prefetch(ahead.Parts.data(), ahead.Parts.size() * sizeof(ModelPart));
+            ahead._partCache.Prefetch();
+        }
+        ModelRenderer* model = _models[m];
+        const std::span<const Matrix4> parts =
+            model->_partCache.WorldMatrices(model->Parts, model->_transform->LocalToWorldMatrix());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const ModelPart& part = model->Parts[i];
+            _renderer.DrawMesh(_renderer.BuiltInMesh(part.Mesh), parts[i], part.Tint, part.Emission,
                                model->CastShadows);
         }
     }
     for (const LabelRenderer* label : _labels) {
-        WorldLabelDesc desc;
+        WorldLabelDesc& desc = _labelDesc; // reused: assigning the text keeps its storage
         desc.Text = label->Text;
-        desc.Position = label->GetTransform().Position() + label->Offset;
+        desc.Position = label->_transform->Position() + label->Offset;
         desc.Height = label->Height;
         desc.TextColor = label->TextColor;
         desc.Background = label->Background;
         desc.Bold = label->Bold;
         desc.Billboard = label->Billboard;
-        desc.Rotation = label->GetTransform().Rotation();
+        desc.Rotation = label->_transform->Rotation();
         _renderer.DrawLabel(desc);
     }
     if (_water) _renderer.DrawWater(*_water, _runtime.GetClock().Time());
@@ -186,14 +227,6 @@ void SceneRenderer::Render() {
         _overlayBatch.Clear();
         overlay->BuildOverlay(_overlayBatch, drawable);
         _renderer.Draw2D(_overlayBatch);
-    }
-    _renderer.EndFrame(_platform.HasWindow());
-
-    if (_screenshot) {
-        const std::filesystem::path path = std::move(*_screenshot);
-        _screenshot.reset();
-        _screenshotError.clear();
-        _renderer.SaveScreenshot(path, &_screenshotError); // the caller reports it: one line, not two
     }
 }
 

@@ -64,6 +64,10 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     void Render() override;
+    // What Render does before EndFrame: starts the renderer's frame for `drawable` and records the
+    // scene, the particles and the overlays into it, with no GL call. For measuring and for a
+    // caller that ends the frame itself (Renderer::EndFrame).
+    void Record(ScreenSize drawable);
 
     // The camera each frame: the source's view when it gives one, else the fixed view set here,
     // else the runtime's main camera (Camera::Main), else a three-quarter view (50° down) of the
@@ -115,6 +119,7 @@ private:
     std::vector<IOverlaySource*> _overlays;
     std::vector<ParticleInstance> _particles;
     UiBatch _overlayBatch;
+    WorldLabelDesc _labelDesc;
     CameraSource _cameraSource;
     std::optional<CameraView> _camera;
     std::optional<WaterDesc> _water;

@@ -12,6 +12,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/Runtime.h"
 #include "tests/engine/render/integration/GpuFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace Engine::Render {
 namespace {
@@ -281,6 +282,78 @@ TEST_P(SceneRenderTest, WaterTilesCharacterAndPanelLandWhereTheyProject) {
 
     // The 3D draws: sky, two mesh batches (boxes, cylinder, sphere), water, label.
     EXPECT_LE(renderer.Stats().DrawCalls, 14);
+    scene.RemoveOverlay(panel);
+}
+
+// A model's parts are drawn from matrices kept between frames: after its object moves they must
+// follow it, and the place it left must show water again.
+TEST(SceneRender, AMovedModelIsDrawnWhereItNowIs) {
+    const ScreenSize size{640, 360};
+    auto gpu = MakeGpu(size);
+    QUORVEL_REQUIRE_GPU(gpu);
+    Scene::Runtime runtime;
+    SceneRenderer scene(*gpu.Render, *gpu.Platform, runtime);
+    const Quaternion look = Quaternion::Euler(50.0f, 0.0f, 0.0f);
+    const CameraView camera = CameraView::LookAt(-(look * Vector3::Forward()) * 30.0f, {0, 0, 0}, 30.0f,
+                                                 static_cast<float>(size.Width) / static_cast<float>(size.Height));
+    scene.SetCamera(camera);
+    scene.SetWater(TestWater());
+    AddTile(runtime, {-4.0f, 0, 0});
+    Scene::Transform& tile = runtime.Find("tile")->GetTransform();
+    const Vector2 left = Project(camera, {-4.0f, 0.91f, 0}, size);
+    const Vector2 right = Project(camera, {4.0f, 0.91f, 0}, size);
+
+    runtime.Tick(1.0 / 60.0);
+    runtime.Tick(1.0 / 60.0);
+    Image frame = gpu.Render->ReadFrame();
+    EXPECT_TRUE(IsGrass(Average(frame, left, 2)));
+    EXPECT_FALSE(IsGrass(Average(frame, right, 2)));
+
+    tile.SetPosition({4.0f, 0, 0});
+    runtime.Tick(1.0 / 60.0);
+    frame = gpu.Render->ReadFrame();
+    EXPECT_FALSE(IsGrass(Average(frame, left, 2)));
+    EXPECT_TRUE(IsGrass(Average(frame, right, 2)));
+}
+
+// Steady frames of meshes, models, a label with a long text and a 2D overlay allocate nothing on
+// the heap: the renderer and the scene renderer reuse their storage.
+TEST(SceneRender, SteadyFramesAllocateNothing) {
+    const ScreenSize size{640, 360};
+    auto gpu = MakeGpu(size);
+    QUORVEL_REQUIRE_GPU(gpu);
+    Scene::Runtime runtime;
+    SceneRenderer scene(*gpu.Render, *gpu.Platform, runtime);
+    scene.SetWater(TestWater());
+    AddTile(runtime, {-2.1f, 0, 1.5f});
+    AddCharacter(runtime, {0.2f, 0.25f, -2.6f});
+    for (int i = 0; i < 50; ++i) {
+        Scene::GameObject& piece = runtime.CreateObject("piece");
+        piece.GetTransform().SetPosition({static_cast<float>(i % 10) - 5.0f, 0.1f, static_cast<float>(i / 10)});
+        piece.AddComponent<MeshRenderer>().Mesh = i % 2 == 0 ? MeshKind::Box : MeshKind::Sphere;
+    }
+    Scene::GameObject& price = runtime.CreateObject("price");
+    price.GetTransform().SetPosition({2.1f, 2.2f, 1.5f});
+    auto& label = price.AddComponent<LabelRenderer>();
+    label.Text = "a price far longer than a short string holds";
+    label.Background = Color::Hex(0xFFFFFF, 0.9f);
+    const TextureHandle coin = gpu.Render->CreateTexture(CoinImage(64));
+    MoneyPanel panel(gpu.Render->BoldFont(), coin);
+    scene.AddOverlay(panel);
+
+    for (int i = 0; i < 3; ++i)
+        runtime.Tick(1.0 / 60.0);
+    Scene::Transform& moving = runtime.Find("piece")->GetTransform();
+    ModelPart& turning = runtime.Find("character")->GetComponent<ModelRenderer>()->Parts[0];
+    const long before = Quorvel::Testing::AllocationCount();
+    for (int i = 0; i < 5; ++i) {
+        // A moving piece and a turning model part: the caches take the change in place.
+        moving.SetPosition({0.0f, 0.1f + 0.01f * static_cast<float>(i), 0.0f});
+        turning.Rotation.y += 10.0f;
+        runtime.Tick(1.0 / 60.0);
+    }
+    EXPECT_EQ(Quorvel::Testing::AllocationCount() - before, 0);
+    EXPECT_GT(scene.Stats().Instances, 50);
     scene.RemoveOverlay(panel);
 }
 

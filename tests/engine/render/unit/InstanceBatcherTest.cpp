@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "engine/render/InstanceBatcher.h"
 
@@ -77,6 +78,9 @@ TEST(InstanceBatcherTest, ColoursPackAsRgbaBytesClamped) {
     EXPECT_EQ(bytes[1], 128);
     EXPECT_EQ(bytes[2], 0);
     EXPECT_EQ(bytes[3], 255);
+    // A NaN component (a broken tween, a division by zero upstream) packs as 0, as a negative does.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(PackRgba8(Color{nan, 1.0f, nan, nan}), 0x0000FF00u);
     EXPECT_EQ(Color::Hex(0x336699), (Color{0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 1.0f}));
 }
 
