@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/FunctionRef.h"
 #include "engine/core/Vector2.h"
 
 namespace Engine::Render {
@@ -49,22 +50,8 @@ struct PlacedGlyph {
 
 enum class TextAlign { Left, Center, Right };
 
-// A non-owning reference to a callable taking a PlacedGlyph: two pointers, no allocation whatever
-// the callable captures. Valid only while the callable it was made from lives (pass it down a call).
-class GlyphSink {
-public:
-    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, GlyphSink>>>
-    GlyphSink(F&& callable) // NOLINT(google-explicit-constructor): taken from a lambda at the call
-        : _callable(const_cast<void*>(static_cast<const void*>(std::addressof(callable)))),
-          _call([](void* target, const PlacedGlyph& glyph) {
-              (*static_cast<std::remove_reference_t<F>*>(target))(glyph);
-          }) {}
-    void operator()(const PlacedGlyph& glyph) const { _call(_callable, glyph); }
-
-private:
-    void* _callable;
-    void (*_call)(void*, const PlacedGlyph&);
-};
+// What Font::Layout calls with each glyph: a reference to the caller's callable (no allocation).
+using GlyphSink = Core::FunctionRef<void(const PlacedGlyph&)>;
 
 class Font;
 

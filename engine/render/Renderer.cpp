@@ -719,6 +719,17 @@ GLuint GlyphTexture(Renderer::Impl& r, Font& font, int size) {
 }
 
 // Draws recorded 2D geometry with one transform; returns the draw calls made.
+// The frame's picture is in the resolve target: copy it to the window when asked, and unbind.
+void FinishPicture(Renderer::Impl& r, ScreenSize target, bool presentToWindow) {
+    if (presentToWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.ResolveTarget.Get());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, target.Width, target.Height, 0, 0, target.Width, target.Height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 int DrawUiGeometry(Renderer::Impl& r, const std::vector<UiVertex>& vertices,
                    const std::vector<std::uint32_t>& indices, const std::vector<UiDrawCommand>& commands,
                    const Matrix4& transform) {
@@ -1013,13 +1024,7 @@ void Renderer::EndFrame(bool presentToWindow) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.ResolveTarget.Get());
     glBlitFramebuffer(0, 0, _target.Width, _target.Height, 0, 0, _target.Width, _target.Height,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (presentToWindow) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.ResolveTarget.Get());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, _target.Width, _target.Height, 0, 0, _target.Width, _target.Height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    FinishPicture(r, _target, presentToWindow);
     glBindVertexArray(0);
     r.FrameReadable = true;
 
@@ -1044,13 +1049,7 @@ void Renderer::EndFlatFrame(bool presentToWindow) {
     const int draws = DrawUiGeometry(r, r.Ui.Vertices, r.Ui.Indices, r.Ui.Commands, screen);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    if (presentToWindow) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.ResolveTarget.Get());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, _target.Width, _target.Height, 0, 0, _target.Width, _target.Height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    FinishPicture(r, _target, presentToWindow);
     r.FrameReadable = true;
     _stats.DrawCalls = draws;
     FinishTiming(r, _stats);

@@ -36,7 +36,7 @@ bool HasEnabledRaycaster(const Scene::GameObject& object) {
     return raycaster != nullptr && raycaster->IsActiveAndEnabled();
 }
 
-void Walk(const WalkNode& node, const std::function<void(const WalkNode&)>& visit) {
+void Walk(const WalkNode& node, Core::FunctionRef<void(const WalkNode&)> visit) {
     visit(node);
     // Visitors only read: the hierarchy does not change during a walk.
     for (Scene::Transform* childTransform : node.Object->GetTransform().Children()) {
@@ -192,7 +192,7 @@ void CollectLayers(const EventSystem& system, std::vector<CanvasLayer>& out) {
     std::sort(out.begin(), out.end(), [&](const CanvasLayer& a, const CanvasLayer& b) { return key(a) < key(b); });
 }
 
-void WalkLayer(const CanvasLayer& layer, const std::function<void(const WalkNode&)>& visit) {
+void WalkLayer(const CanvasLayer& layer, Core::FunctionRef<void(const WalkNode&)> visit) {
     Scene::GameObject& object = layer.LayerCanvas->GetGameObject();
     auto* rect = ExactComponent<RectTransform>(object);
     if (rect == nullptr) {

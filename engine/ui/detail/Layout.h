@@ -1,10 +1,10 @@
 #pragma once
 // Internal: rectangle layout, canvas layers and the walk over their elements. Not for game code.
 
-#include <functional>
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/FunctionRef.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -68,7 +68,7 @@ struct WalkNode {
 // Visits the active elements of a layer in draw order (back to front), laying each out first.
 // Objects without a RectTransform end the walk of their branch; nested canvases that are disabled
 // or have their own layer are left out with their subtrees.
-void WalkLayer(const CanvasLayer& layer, const std::function<void(const WalkNode&)>& visit);
+void WalkLayer(const CanvasLayer& layer, Core::FunctionRef<void(const WalkNode&)> visit);
 
 // The point of a laid-out rectangle's plane under a screen point, in its local space. Overlay: the
 // line through the screen point along z; world space: the camera's ray (false without one, or when
