@@ -17,9 +17,18 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Services.h"
 
+// Services as the game's are: types with external names (a type in an unnamed namespace gets a
+// name that type_info compares by address alone, which would hide the cost measured here).
+namespace SceneBench {
+template <int N> struct Service {
+    int Value = N;
+};
+} // namespace SceneBench
+
 namespace {
 
 using Engine::Scene::GameObject;
+using SceneBench::Service;
 using Engine::Scene::Runtime;
 
 void DestroyRootsOldestFirst(benchmark::State& state, int count) {
@@ -52,9 +61,6 @@ void COMPARE_root_removal_base(benchmark::State& state) {
 BENCHMARK(COMPARE_root_removal_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(COMPARE_root_removal_base)->Unit(benchmark::kMillisecond);
 
-template <int N> struct Service {
-    int Value = N;
-};
 
 // The lookup keyed by std::type_index, kept here as the baseline.
 class TypeIndexRegistry {
