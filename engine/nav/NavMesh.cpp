@@ -209,6 +209,19 @@ void NavMesh::Rebuild() {
     Build();
 }
 
+bool NavMesh::ShapesBounds(Vector3& min, Vector3& max) const {
+    min = {std::numeric_limits<float>::infinity(), 0.0f, std::numeric_limits<float>::infinity()};
+    max = {-std::numeric_limits<float>::infinity(), 0.0f, -std::numeric_limits<float>::infinity()};
+    bool any = false;
+    for (const WalkableShape& shape : _shapes) {
+        if (!shape.Valid) continue;
+        min = Vector3::Min(min, {shape.MinX, 0.0f, shape.MinZ});
+        max = Vector3::Max(max, {shape.MaxX, 0.0f, shape.MaxZ});
+        any = true;
+    }
+    return any;
+}
+
 void NavMesh::Refresh(std::size_t index) {
     WalkableSlot& slot = _walkables[index];
     NavWalkable* walkable = slot.Walkable;
@@ -254,15 +267,9 @@ void NavMesh::Build() {
     _posesChecked = true;
     _built = true;
     _builtCellSize = _settings.CellSize;
-    Vector3 min{std::numeric_limits<float>::infinity(), 0.0f, std::numeric_limits<float>::infinity()};
-    Vector3 max{-std::numeric_limits<float>::infinity(), 0.0f, -std::numeric_limits<float>::infinity()};
-    bool any = false;
-    for (const WalkableShape& shape : _shapes) {
-        if (!shape.Valid) continue;
-        min = Vector3::Min(min, {shape.MinX, 0.0f, shape.MinZ});
-        max = Vector3::Max(max, {shape.MaxX, 0.0f, shape.MaxZ});
-        any = true;
-    }
+    Vector3 min;
+    Vector3 max;
+    const bool any = ShapesBounds(min, max);
     FillAll(min, max, any);
     Record(true, {});
 }
@@ -313,15 +320,9 @@ void NavMesh::Update() {
         if (_shapes[index].Valid) fresh.Include(_shapes[index].Cells);
     }
 
-    Vector3 min{std::numeric_limits<float>::infinity(), 0.0f, std::numeric_limits<float>::infinity()};
-    Vector3 max{-std::numeric_limits<float>::infinity(), 0.0f, -std::numeric_limits<float>::infinity()};
-    bool any = false;
-    for (const WalkableShape& shape : _shapes) {
-        if (!shape.Valid) continue;
-        min = Vector3::Min(min, {shape.MinX, 0.0f, shape.MinZ});
-        max = Vector3::Max(max, {shape.MaxX, 0.0f, shape.MaxZ});
-        any = true;
-    }
+    Vector3 min;
+    Vector3 max;
+    const bool any = ShapesBounds(min, max);
     const NavCellRect bounds = any ? NavGrid::BoxCells(_settings.CellSize, min, max) : NavCellRect{};
     const NavCellRect gridCells = _grid.Cells();
     if (!any || _grid.Empty() || !(bounds == gridCells) || 2 * area > gridCells.Area()) {

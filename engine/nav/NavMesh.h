@@ -188,6 +188,8 @@ private:
     void FillAll(Core::Vector3 min, Core::Vector3 max, bool any);
     // Takes the walkable's world matrix and Size as built and works out its footprint.
     void Refresh(std::size_t slot);
+    // The box around every valid walkable's footprint (xz); false when there is none.
+    bool ShapesBounds(Core::Vector3& min, Core::Vector3& max) const;
     void Record(bool everything, const NavGridChange& change);
     void Avoidance(std::vector<Detail::AgentStep>& states) const;
 
