@@ -57,9 +57,11 @@ endfunction()
 # A unit test binary runs under node with the real file system (the tests read the source tree's
 # assets and write temporary folders) and a stand-in for the page's localStorage.
 # The libraries under test are compiled as the page ships them (-O3); the tests' own sources at
-# -O1 and the link without binaryen's passes, which would cost as much again for every binary.
+# -O0 and the link without binaryen's passes, which would cost as much again for every binary.
+# -O0 compiles the test files in about 55% of the time -O1 takes (the wasm backend's code
+# generation is most of it); the binaries then spend about 10 CPU-seconds more under node in all.
 function(quorvel_web_test name)
-  target_compile_options(${name} PRIVATE -O1)
+  target_compile_options(${name} PRIVATE -O0)
   target_link_options(${name} PRIVATE -O1 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sTOTAL_STACK=4MB
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/tests/web/node-storage.js")
   target_sources(${name} PRIVATE $<TARGET_OBJECTS:quorvel_web_process_id>)

@@ -8,8 +8,15 @@
 //   - the vibration switch, tapped off, is still off after a reload.
 //   node --experimental-websocket tests/web/browser.js build-web [--screenshot out.png]
 //        [--size 540x1170] [--ratio 1.5]   (device pixels and the device pixel ratio)
+//        [--cpus 2]   (how many processors the browser may use; 0: all)
+//        [--cpu-file F]   (appends the browser's CPU seconds to F, for ./test.sh's total)
 // The default is a phone's shape at a lower ratio: the browser renders in software here, and a
 // full 1080 x 2340 frame costs it several times as much.
+// The software renderer starts a worker thread per processor it may use, and the play scene's
+// frames cost it much more CPU time the more workers share them (measured: about 5 CPU-seconds a
+// frame on one or two processors, 9 on three or four, 15 on fifteen), so the browser runs on two.
+// The steps wait for what they check (and for whole frames of the game), never for a fixed time
+// alone: a frame here takes seconds.
 "use strict";
 const { spawn } = require("node:child_process");
 const fs = require("node:fs");
@@ -24,6 +31,8 @@ const option = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i 
 const screenshotOut = option("--screenshot");
 const [deviceWidth, deviceHeight] = (option("--size") || "540x1170").split("x").map(Number);
 const ratio = Number(option("--ratio") || 1.5);
+const cpus = Number(option("--cpus") ?? 2);
+const cpuFile = option("--cpu-file");
 const cssWidth = Math.round(deviceWidth / ratio);
 const cssHeight = Math.round(deviceHeight / ratio);
 
@@ -63,6 +72,24 @@ function serve() {
 }
 
 // ---- the browser
+// The processors this process may run on (its affinity), from /proc; empty where it cannot tell.
+function allowedCpus() {
+  try {
+    const line = /^Cpus_allowed_list:\s*(.*)$/m.exec(fs.readFileSync("/proc/self/status", "utf8"));
+    const list = [];
+    for (const part of (line ? line[1] : "").split(",").filter(Boolean)) {
+      const [from, to] = part.split("-").map(Number);
+      for (let c = from; c <= (to ?? from); c++) list.push(c);
+    }
+    return list;
+  } catch (e) {
+    return [];
+  }
+}
+function hasTaskset() {
+  return require("node:child_process").spawnSync("taskset", ["-V"], { stdio: "ignore" }).status === 0;
+}
+
 function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quorvel-chromium-"));
   const flags = [
@@ -74,7 +101,11 @@ function launch() {
   ];
   // Chromium's sandbox cannot start as root (CI containers); users never run this as root.
   if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");
-  const child = spawn(process.env.CHROMIUM || "chromium", flags, { stdio: ["ignore", "ignore", "pipe"] });
+  const chromium = process.env.CHROMIUM || "chromium";
+  const allowed = cpus > 0 ? allowedCpus().slice(0, cpus) : [];
+  const child = allowed.length > 0 && hasTaskset()
+    ? spawn("taskset", ["-c", allowed.join(","), chromium, ...flags], { stdio: ["ignore", "ignore", "pipe"] })
+    : spawn(chromium, flags, { stdio: ["ignore", "ignore", "pipe"] });
   let stderr = "";
   child.stderr.on("data", (d) => { stderr += d; });
   const portFile = path.join(profile, "DevToolsActivePort");
@@ -112,8 +143,15 @@ class Page {
       }
     };
     this.opened = new Promise((resolve, reject) => { this.socket.onopen = resolve; this.socket.onerror = reject; });
+    // A browser that went away fails what waits for it instead of leaving it waiting forever.
+    this.socket.onclose = () => {
+      for (const { reject } of this.pending.values()) reject(new Error("the browser closed the connection"));
+      this.pending.clear();
+      this.closed = true;
+    };
   }
   send(method, params = {}) {
+    if (this.closed) return Promise.reject(new Error("the browser closed the connection"));
     const id = this.next++;
     this.socket.send(JSON.stringify({ id, method, params }));
     return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject }));
@@ -127,6 +165,12 @@ class Page {
   async status() {
     const text = await this.evaluate("typeof Module === 'object' && Module.calledRun ? Module.UTF8ToString(Module._quorvel_status()) : '{}'");
     return JSON.parse(text);
+  }
+  // Waits for `ms` of time and at least `frames` more frames of the game.
+  async settle(ms, frames) {
+    const until = (await this.status()).frames + frames;
+    await sleep(ms);
+    await this.waitFor(`${frames} more frames`, (s) => s.frames >= until, 120000);
   }
   async waitFor(what, predicate, timeoutMs) {
     const started = Date.now();
@@ -265,6 +309,13 @@ async function main() {
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await launch();
+  // Stopped from outside (Ctrl-C, a CI timeout), the browser goes too: left alone it would keep
+  // rendering the page on its own.
+  for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"])
+    process.on(signal, () => {
+      browser.child.kill("SIGKILL");
+      process.exit(1);
+    });
   let page;
   try {
     const targets = await (await fetch(`http://127.0.0.1:${browser.port}/json/list`)).json();
@@ -294,8 +345,8 @@ async function main() {
     check(firstFrameMs > 0 && firstFrameMs < 3000, `interactive within 3 s of navigation (${Math.round(firstFrameMs)} ms)`);
     check(status.drawable[0] === deviceWidth && status.drawable[1] === deviceHeight,
       `the canvas renders at device pixels (${status.drawable.join("x")}, expected ${deviceWidth}x${deviceHeight})`);
-    await page.waitFor("the play scene with its player", (s) => s.player && s.joystick && s.points.VibroSwitch, 20000);
-    await sleep(500); // the start screen's fade
+    await page.waitFor("the play scene with its player", (s) => s.player && s.joystick && s.points.VibroSwitch, 120000);
+    await page.settle(500, 3); // the start screen's fade
 
     // 2. The picture: the play scene, drawn.
     const png = await screenshot(page);
@@ -318,33 +369,35 @@ async function main() {
     const from = [cssWidth / 2, cssHeight * 0.7];
     await page.touch("touchStart", from[0], from[1]);
     let input = [0, 0];
-    for (let i = 1; i <= 10; i++) {
-      await page.touch("touchMove", from[0] + 6 * i, from[1] - 4 * i);
+    // Touch moves reach the page once a frame: a few long steps rather than many short ones.
+    for (let i = 1; i <= 3; i++) {
+      await page.touch("touchMove", from[0] + 20 * i, from[1] - 40 * i / 3);
       await sleep(30);
     }
-    const dragging = await page.waitFor("the joystick to follow the drag", (s) => s.joystick && Math.hypot(...s.joystick.input) > 0.3, 3000)
+    const dragging = await page.waitFor("the joystick to follow the drag", (s) => s.joystick && Math.hypot(...s.joystick.input) > 0.3, 60000)
       .catch((e) => { check(false, e.message); return null; });
     if (dragging) input = dragging.joystick.input;
     check(input[0] > 0.2 && input[1] > 0.1, `the joystick points right and up the screen (${input.map((v) => v.toFixed(2))})`);
-    await sleep(600);
-    const moved = (await page.status()).player.position;
+    const distance = (s) => s.player ? Math.hypot(s.player.position[0] - before[0], s.player.position[2] - before[2]) : 0;
+    const moved = await page.waitFor("the player to move", (s) => distance(s) > 0.3, 60000).catch(() => page.status());
     await page.touch("touchEnd", 0, 0);
-    const travelled = Math.hypot(moved[0] - before[0], moved[2] - before[2]);
+    const travelled = distance(moved);
     check(travelled > 0.3, `the player moved ${travelled.toFixed(2)} units while the finger was held`);
-    await sleep(300);
-    status = await page.status();
+    status = await page.waitFor("the joystick to let go", (s) => s.joystick && Math.hypot(...s.joystick.input) < 1e-3, 60000)
+      .catch(() => page.status());
     check(status.joystick && Math.hypot(...status.joystick.input) < 1e-3, "the joystick lets go when the finger lifts");
 
     // 4. The vibration switch survives a reload.
     await page.tap(sx, sy);
-    status = await page.waitFor("the switch to turn off", (s) => s.vibration === false, 3000).catch(() => page.status());
+    status = await page.waitFor("the switch to turn off", (s) => s.vibration === false && s.vibrationSaved === 0, 60000)
+      .catch(() => page.status());
     check(status.vibration === false && status.vibrationSaved === 0, `a tap turns vibration off and saves it (saved ${status.vibrationSaved})`);
     const stored = await page.evaluate("localStorage.getItem('quorvel/vibro_enabled')");
     check(stored === "0", `localStorage holds it (${JSON.stringify(stored)})`);
     await open(page, url);
-    status = await page.waitFor("the play scene after the reload", (s) => s.points && s.points.VibroSwitch, 20000);
+    status = await page.waitFor("the play scene after the reload", (s) => s.points && s.points.VibroSwitch, 120000);
     check(status.vibration === false, "after a reload vibration is still off");
-    await sleep(500);
+    await page.settle(500, 3);
     const offColour = average(decodePng(await screenshot(page)), status.points.VibroSwitch[0] * ratio, status.points.VibroSwitch[1] * ratio);
     check(saturation(offColour) < 0.12, `the switch shows "off" (${offColour.map((v) => v.toFixed(2))})`);
 
@@ -352,6 +405,7 @@ async function main() {
   } finally {
     const cpu = browserCpuSeconds(browser.profile);
     if (cpu !== null) console.log(`browser CPU time: ${cpu.toFixed(1)} s (user + sys of its processes)`);
+    if (cpu !== null && cpuFile) fs.appendFileSync(cpuFile, `${cpu.toFixed(1)}\n`);
     if (page) page.socket.close();
     // Closed through the protocol, the browser waits for its own processes (their CPU time then
     // counts towards this run's); a signal is the fallback.

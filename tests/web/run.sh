@@ -14,4 +14,4 @@ node tests/web/unit.js build-web --jobs "$jobs"
 # node 20 has its WebSocket client behind a flag; later versions have it always.
 websocket=()
 node -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' || websocket=(--experimental-websocket)
-node "${websocket[@]}" tests/web/browser.js build-web
+node "${websocket[@]}" tests/web/browser.js build-web ${QUORVEL_BROWSER_CPU_FILE:+--cpu-file "$QUORVEL_BROWSER_CPU_FILE"}
