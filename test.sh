@@ -50,8 +50,9 @@ echo "== Sanitizer build (address + undefined) and the unit tests"
 # -Og: instrumented code compiles in about 40% of the time it takes at -O2 (measured on test
 # files). Only the unit tests (and the game binary they run) are built, since only they run here.
 # -g1: line tables only, all the reports' stack traces use; full debug info cost a quarter more.
+# The test binaries' own files at -O0: a quarter less to compile than -Og under the sanitizers.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG" \
-  -DQUORVEL_WERROR=ON -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF >/dev/null
+  -DQUORVEL_TEST_OPTIMIZE=-O0 -DQUORVEL_WERROR=ON -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs" --target quorvel_unit_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -30,6 +30,7 @@ function(quorvel_pch_host kind)
   add_library(quorvel_pch_${kind} OBJECT ${stub})
   target_compile_options(quorvel_pch_${kind} PRIVATE ${QUORVEL_WARNINGS})
   if(kind STREQUAL "test")
+    target_compile_options(quorvel_pch_test PRIVATE ${QUORVEL_TEST_OPTIMIZE}) # as the tests' files
     target_link_libraries(quorvel_pch_test PRIVATE GTest::gtest)
     target_precompile_headers(quorvel_pch_test PRIVATE ${QUORVEL_PCH_STD} <filesystem> <gtest/gtest.h>)
   else()
