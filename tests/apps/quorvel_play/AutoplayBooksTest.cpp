@@ -13,6 +13,7 @@
 #include "apps/quorvel/Game.h"
 #include "engine/core/Random.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "engine/scene/Ref.h"
 #include "src/game/autoplay/Autoplay.h"
 #include "src/root_ecs/EcsStartup.h"
 
@@ -39,10 +40,13 @@ TEST(AutoplayBooks, HoldAtEveryFrameEndOfALongRun) {
         std::int64_t startMoney = -1;
         std::int64_t checked = 0;
         std::int64_t mostInFlight = 0;
+        // Looked up once it exists, not every frame: a search of the whole scene costs more than
+        // the frame it checks.
+        Engine::Scene::Ref<Modules::RootEcs::EcsStartup> root;
         for (int frame = 0; frame < 200 * 50; ++frame) { // 200 s at 0.02 s
             runtime.Tick(0.02);
-            auto* root = runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>();
-            if (root == nullptr || root->GetWorld() == nullptr) continue;
+            if (root.Get() == nullptr) root.Set(runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>());
+            if (root.Get() == nullptr || root->GetWorld() == nullptr) continue;
             const auto economy = Quorvel::App::ReadEconomy(runtime, *root->GetWorld());
             if (!economy) continue;
             if (startMoney < 0) startMoney = economy->Money - economy->MoneyEarned + economy->MoneySpent;

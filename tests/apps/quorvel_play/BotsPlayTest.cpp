@@ -14,6 +14,7 @@
 
 #include "apps/quorvel/EconomyReport.h"
 #include "apps/quorvel/Game.h"
+#include "engine/scene/Ref.h"
 #include "engine/core/Random.h"
 #include "engine/haptics/RecordingHaptics.h"
 #include "engine/platform/HeadlessPlatform.h"
@@ -73,11 +74,13 @@ TEST(BotsPlay, TenAutoplayedMinutesWithBotsFillAndEmptyTheStorageKeepTheBooksAnd
     std::int64_t startMoney = -1;
     std::int64_t maxStored = 0;
     const int frames = static_cast<int>(RunSeconds / Dt);
+    // Looked up once it exists: a search of the whole scene costs more than the frames between checks.
+    Engine::Scene::Ref<Modules::RootEcs::EcsStartup> root;
     for (int frame = 1; frame <= frames; ++frame) {
         runtime.Tick(Dt);
         if (frame % CheckEvery != 0) continue;
-        auto* root = runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>();
-        Engine::Ecs::World* world = root != nullptr ? root->GetWorld() : nullptr;
+        if (root.Get() == nullptr) root.Set(runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>());
+        Engine::Ecs::World* world = root.Get() != nullptr ? root->GetWorld() : nullptr;
         if (world == nullptr) continue;
         const auto economy = Quorvel::App::ReadEconomy(runtime, *world);
         if (!economy) continue;
@@ -140,8 +143,7 @@ TEST(BotsPlay, TenAutoplayedMinutesWithBotsFillAndEmptyTheStorageKeepTheBooksAnd
     }
     platform.SetInputSource(nullptr);
 
-    auto* root = runtime.FindObjectOfType<Modules::RootEcs::EcsStartup>();
-    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root.Get(), nullptr);
     const auto economy = Quorvel::App::ReadEconomy(runtime, *root->GetWorld());
     ASSERT_TRUE(economy);
     EXPECT_GE(mostBots, 2) << "the storage's bot and one bought at its panel";

@@ -15,6 +15,7 @@
 #include "apps/quorvel/EconomyReport.h"
 #include "apps/quorvel/Game.h"
 #include "engine/haptics/RecordingHaptics.h"
+#include "engine/scene/Ref.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "src/game/autoplay/Autoplay.h"
 #include "src/game/general/Components.h"
@@ -84,16 +85,22 @@ struct Session {
     }
     bool LevelUp() {
         if (Data() == nullptr) return false;
-        auto* root = Game->GetRuntime().FindObjectOfType<Modules::RootEcs::EcsStartup>();
+        auto* root = Root();
         if (root == nullptr || root->GetWorld() == nullptr) return false;
         auto& world = *root->GetWorld();
         return !world.GetFilter<Engine::Ecs::Inc<Modules::Quorvel::General::Tile>>().IsEmpty() &&
                world.GetFilter<Engine::Ecs::Inc<Modules::Quorvel::General::InitTileSignal>>().IsEmpty();
     }
     Engine::Ecs::World& World() {
-        auto* root = Game->GetRuntime().FindObjectOfType<Modules::RootEcs::EcsStartup>();
+        auto* root = Root();
         EXPECT_NE(root, nullptr);
         return *root->GetWorld();
+    }
+    // The game's root, looked up once it exists (a search of the whole scene costs more than a
+    // frame); found again if it goes.
+    Modules::RootEcs::EcsStartup* Root() {
+        if (_root.Get() == nullptr) _root.Set(Game->GetRuntime().FindObjectOfType<Modules::RootEcs::EcsStartup>());
+        return _root.Get();
     }
     Quorvel::App::EconomyReport Economy() {
         auto economy = Quorvel::App::ReadEconomy(Game->GetRuntime(), World());
@@ -113,6 +120,9 @@ struct Session {
     Engine::Haptics::RecordingHaptics& Haptics() {
         return dynamic_cast<Engine::Haptics::RecordingHaptics&>(Game->Haptics());
     }
+
+private:
+    Engine::Scene::Ref<Modules::RootEcs::EcsStartup> _root;
 };
 
 // The books every frame end must keep.
