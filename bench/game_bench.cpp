@@ -68,6 +68,36 @@ struct GameOnLevel : GameOnGeneratedLevel {
     int Pieces() const { return World->GetFilter<Engine::Ecs::Inc<General::Garbage>>().Count(); }
 };
 
+// Heap allocations of the timed ticks, apart for the frames that wrote the saved round (every 3 s
+// while it changes): Tick runs one counted frame, Report writes the allocs_* counters.
+class AllocationTally {
+public:
+    template <class Level> void Tick(Level& level) {
+        const std::int64_t writes = level.GetGame().Rounds().Writes();
+        const long before = Quorvel::Testing::AllocationCount();
+        level.Tick();
+        const long made = Quorvel::Testing::AllocationCount() - before;
+        _allocations += made;
+        if (level.GetGame().Rounds().Writes() != writes) {
+            _saveAllocations += made;
+            ++_saves;
+        }
+    }
+    void Report(benchmark::State& state, double frames) const {
+        state.counters["allocs_per_frame"] = static_cast<double>(_allocations) / frames;
+        state.counters["allocs_per_frame_without_saves"] =
+            static_cast<double>(_allocations - _saveAllocations) /
+            std::max<double>(frames - static_cast<double>(_saves), 1.0);
+        state.counters["allocs_per_save"] =
+            _saves > 0 ? static_cast<double>(_saveAllocations) / static_cast<double>(_saves) : 0.0;
+    }
+
+private:
+    long _allocations = 0;
+    long _saveAllocations = 0;
+    std::int64_t _saves = 0;
+};
+
 void RunGameFrames(benchmark::State& state, int pieces) {
     GameOnLevel level(pieces);
     if (!level.Error().empty()) {
@@ -79,24 +109,14 @@ void RunGameFrames(benchmark::State& state, int pieces) {
         level.KeepSelling();
         level.Tick();
     }
-    long allocations = 0;
-    long saveAllocations = 0; // in frames that wrote the saved round (every 3 s while it changes)
-    std::int64_t saves = 0;
+    AllocationTally tally;
     double blocks = 0;
     double coins = 0;
     for (auto _ : state) {
         state.PauseTiming();
         level.KeepSelling();
         state.ResumeTiming();
-        const std::int64_t writes = level.GetGame().Rounds().Writes();
-        const long before = Quorvel::Testing::AllocationCount();
-        level.Tick();
-        const long made = Quorvel::Testing::AllocationCount() - before;
-        allocations += made;
-        if (level.GetGame().Rounds().Writes() != writes) {
-            saveAllocations += made;
-            ++saves;
-        }
+        tally.Tick(level);
         state.PauseTiming();
         blocks += level.BlocksOut();
         coins += level.CoinsFlying();
@@ -104,12 +124,7 @@ void RunGameFrames(benchmark::State& state, int pieces) {
     }
     const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["pieces"] = level.Pieces();
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
-    state.counters["allocs_per_frame_without_saves"] =
-        static_cast<double>(allocations - saveAllocations) /
-        std::max<double>(frames - static_cast<double>(saves), 1.0);
-    state.counters["allocs_per_save"] =
-        saves > 0 ? static_cast<double>(saveAllocations) / static_cast<double>(saves) : 0.0;
+    tally.Report(state, frames);
     state.counters["blocks_in_flight"] = blocks / frames;
     state.counters["coins_in_flight"] = coins / frames;
     // Seconds of frame per piece, shown with an SI prefix (n, u).
@@ -222,23 +237,13 @@ void BM_LargeLevelFrame(benchmark::State& state) {
         level.BetweenFrames();
         level.Tick();
     }
-    long allocations = 0;
-    long saveAllocations = 0;
-    std::int64_t saves = 0;
+    AllocationTally tally;
     double inFlight = 0, carried = 0, coins = 0, pieces = 0;
     for (auto _ : state) {
         state.PauseTiming();
         level.BetweenFrames();
         state.ResumeTiming();
-        const std::int64_t writes = level.GetGame().Rounds().Writes();
-        const long before = Quorvel::Testing::AllocationCount();
-        level.Tick();
-        const long made = Quorvel::Testing::AllocationCount() - before;
-        allocations += made;
-        if (level.GetGame().Rounds().Writes() != writes) {
-            saveAllocations += made;
-            ++saves;
-        }
+        tally.Tick(level);
         state.PauseTiming();
         inFlight += level.BlocksOut() - level.OnPiles();
         carried += level.Carried();
@@ -247,12 +252,7 @@ void BM_LargeLevelFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
     const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
-    state.counters["allocs_per_frame_without_saves"] =
-        static_cast<double>(allocations - saveAllocations) /
-        std::max<double>(frames - static_cast<double>(saves), 1.0);
-    state.counters["allocs_per_save"] =
-        saves > 0 ? static_cast<double>(saveAllocations) / static_cast<double>(saves) : 0.0;
+    tally.Report(state, frames);
     state.counters["blocks_in_flight"] = inFlight / frames;
     state.counters["blocks_carried"] = carried / frames;
     state.counters["coins_in_flight"] = coins / frames;

@@ -93,6 +93,26 @@ double MicrosSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The timed frames: each frame's microseconds (median_us, p90_us) and the heap allocations of them
+// all (allocs_per_frame). Returns how many frames ran.
+template <class Frame> long RunTimedFrames(benchmark::State& state, Frame& runFrame) {
+    std::vector<double> micros;
+    micros.reserve(1 << 16);
+    const long allocationsBefore = Quorvel::Testing::AllocationCount();
+    long frames = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        runFrame();
+        const double took = MicrosSince(start);
+        if (micros.size() < micros.capacity()) micros.push_back(took);
+        ++frames;
+    }
+    const long allocations = Quorvel::Testing::AllocationCount() - allocationsBefore;
+    Report(state, micros);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    return frames;
+}
+
 void NavFrame(benchmark::State& state) {
     Level level;
     std::vector<NavAgent*> agents;
@@ -126,21 +146,8 @@ void NavFrame(benchmark::State& state) {
     for (int i = 0; i < 30 * FramesPerSecond; ++i)
         runFrame(); // paths and scratch at full size
 
-    std::vector<double> micros;
-    micros.reserve(1 << 16);
-    const long allocationsBefore = Quorvel::Testing::AllocationCount();
     const long repathsBefore = repaths;
-    long frames = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        runFrame();
-        const double took = MicrosSince(start);
-        if (micros.size() < micros.capacity()) micros.push_back(took);
-        ++frames;
-    }
-    const long allocations = Quorvel::Testing::AllocationCount() - allocationsBefore;
-    Report(state, micros);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    const long frames = RunTimedFrames(state, runFrame);
     state.counters["repaths_per_frame"] =
         static_cast<double>(repaths - repathsBefore) / static_cast<double>(frames);
     state.SetItemsProcessed(frames * Agents);
@@ -206,23 +213,10 @@ void TileTween(benchmark::State& state, bool partial) {
     for (int i = 0; i < 30 * FramesPerSecond; ++i)
         runFrame();
 
-    std::vector<double> micros;
-    micros.reserve(1 << 16);
-    const long allocationsBefore = Quorvel::Testing::AllocationCount();
     const long repathsBefore = repaths;
     const long pathsBefore = paths;
     const std::uint64_t buildsBefore = level.Nav.BuildCount();
-    long frames = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        runFrame();
-        const double took = MicrosSince(start);
-        if (micros.size() < micros.capacity()) micros.push_back(took);
-        ++frames;
-    }
-    const long allocations = Quorvel::Testing::AllocationCount() - allocationsBefore;
-    Report(state, micros);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    const long frames = RunTimedFrames(state, runFrame);
     state.counters["destinations_per_frame"] =
         static_cast<double>(repaths - repathsBefore) / static_cast<double>(frames);
     // Paths found at the step: re-plans after a change (and after an agent was pushed off its way).

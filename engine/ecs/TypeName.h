@@ -1,20 +1,12 @@
 #pragma once
-// Readable type names for the ECS's error messages and debug reports ("Modules::Quorvel::PlayerComponent").
+// Readable type names for the ECS's error messages and debug reports ("Modules::Quorvel::PlayerComponent"):
+// the core library's demangler, under the ECS's own names.
 
-#include <string>
-#include <typeinfo>
+#include "engine/core/TypeName.h"
 
 namespace Engine::Ecs {
 
-// Demangles a name as given by std::type_info::name(); returns it unchanged if it cannot.
-std::string DemangledName(const char* mangled);
-
-inline std::string DemangledName(const std::type_info& info) {
-    return DemangledName(info.name());
-}
-
-template <class T> std::string TypeName() {
-    return DemangledName(typeid(T));
-}
+using Core::DemangledName;
+using Core::TypeName;
 
 } // namespace Engine::Ecs
